@@ -1,0 +1,52 @@
+#include "platform/pc.hpp"
+
+#include "platform/bios_data.hpp"
+
+namespace platform {
+
+Pc::Pc(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
+  video.set_mode(MODE_CO80);
+  update_tick_count();
+}
+
+KeyCode Pc::read_key() {
+  while (keys.empty()) {
+    if (!front_end_) throw InputEnded{InputEnded::Why::SCRIPT_RAN_OUT};
+    front_end_->wait_for_key(*this);
+  }
+  update_tick_count();
+  return *keys.pop();
+}
+
+bool Pc::key_ready() {
+  if (keys.empty() && front_end_) front_end_->poll(*this);
+  return !keys.empty();
+}
+
+void Pc::update_tick_count() { memory.write_dword(BDA_TICK_COUNT, clock_->ticks()); }
+
+std::uint16_t Pc::read_ticks() {
+  update_tick_count();
+  return memory.read_word(BDA_TICK_COUNT);
+}
+
+void Pc::delay_ticks(unsigned n) {
+  if (n == 0) return;
+  std::uint16_t reference = read_ticks();
+  while (n > 0) {
+    if (front_end_) front_end_->poll(*this);
+    clock_->wait_for_next_tick();
+    const std::uint16_t now = read_ticks();
+    if (now != reference) {
+      reference = now;
+      --n;
+    }
+  }
+}
+
+void Pc::beep() {
+  ++beeps_;
+  if (front_end_) front_end_->beep();
+}
+
+}  // namespace platform

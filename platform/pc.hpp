@@ -1,0 +1,75 @@
+// The emulated PC that qorv runs on: memory, text screen, keyboard, timer and
+// the program's conventional memory. A front end (a real terminal) may be
+// attached to show the screen and feed the keyboard; without one the PC is
+// headless, as in tests, and a key wanted from an empty queue ends the input.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/dos_memory.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/memory.hpp"
+#include "platform/timer.hpp"
+#include "platform/video.hpp"
+
+namespace platform {
+
+class Pc;
+
+// Thrown out of a key wait when no key can come any more: the terminal was
+// closed, the user asked to quit (Ctrl-C, SIGTERM, SIGHUP) or a headless key
+// script has run out. The program unwinds to its exit sequence.
+struct InputEnded {
+  enum class Why { END_OF_INPUT, INTERRUPTED, SCRIPT_RAN_OUT };
+  Why why;
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Shows the screen, then blocks until at least one key is in pc.keys.
+  // Throws InputEnded when no key can come.
+  virtual void wait_for_key(Pc& pc) = 0;
+  // Queues keys that have already been typed and shows the screen at most
+  // about 60 times a second; never blocks.
+  virtual void poll(Pc& pc) = 0;
+  virtual void beep() = 0;
+};
+
+class Pc {
+ public:
+  explicit Pc(std::unique_ptr<Clock> clock = std::make_unique<HostClock>());
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  Memory memory;
+  Video video{memory};
+  KeyQueue keys;
+  DosMemory dos_memory;
+
+  void attach(FrontEnd* front_end) { front_end_ = front_end; }
+  FrontEnd* front_end() const { return front_end_; }
+  Clock& clock() { return *clock_; }
+
+  // Keyboard service 0: waits for a key and takes it.
+  KeyCode read_key();
+  // Keyboard service 1: whether a key waits; it stays queued.
+  bool key_ready();
+  // Low 16 bits of the tick count, which is also stored at 0040:006C.
+  std::uint16_t read_ticks();
+  // Waits until the tick count has changed n times.
+  void delay_ticks(unsigned n);
+  // Stores the current tick count at 0040:006C.
+  void update_tick_count();
+
+  void beep();
+  int beeps() const { return beeps_; }
+
+ private:
+  std::unique_ptr<Clock> clock_;
+  FrontEnd* front_end_ = nullptr;
+  int beeps_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/video.hpp"
+
+#include <algorithm>
+
+#include "platform/bios_data.hpp"
+
+namespace platform {
+
+void Video::set_mode(std::uint8_t mode) {
+  memory_.write(BDA_VIDEO_MODE, mode);
+  memory_.write_word(BDA_COLUMNS, SCREEN_COLS);
+  for (int r = 0; r < SCREEN_ROWS; ++r)
+    for (int c = 0; c < SCREEN_COLS; ++c) put(r, c, Cell{});
+  set_cursor(0, 0);
+}
+
+std::uint8_t Video::mode() const { return memory_.read(BDA_VIDEO_MODE); }
+
+Cell Video::cell(int row, int col) const {
+  const Address a = cell_address(row, col);
+  return Cell{memory_.read(a), memory_.read(a + 1)};
+}
+
+void Video::put(int row, int col, Cell c) {
+  if (row < 0 || row >= SCREEN_ROWS || col < 0 || col >= SCREEN_COLS) return;
+  const Address a = cell_address(row, col);
+  memory_.write(a, c.ch);
+  memory_.write(a + 1, c.attr);
+}
+
+void Video::set_cursor(int row, int col) {
+  row = std::clamp(row, 0, SCREEN_ROWS);
+  col = std::clamp(col, 0, SCREEN_COLS);
+  memory_.write(BDA_CURSOR_0, static_cast<std::uint8_t>(col));
+  memory_.write(BDA_CURSOR_0 + 1, static_cast<std::uint8_t>(row));
+}
+
+int Video::cursor_row() const { return memory_.read(BDA_CURSOR_0 + 1); }
+int Video::cursor_col() const { return memory_.read(BDA_CURSOR_0); }
+
+void Video::write_cell(std::uint8_t ch, std::uint8_t attr, int count) {
+  int pos = cursor_row() * SCREEN_COLS + cursor_col();
+  for (int i = 0; i < count && pos < SCREEN_ROWS * SCREEN_COLS; ++i, ++pos)
+    put(pos / SCREEN_COLS, pos % SCREEN_COLS, Cell{ch, attr});
+}
+
+std::string Video::row_text(int row) const {
+  std::string s(SCREEN_COLS, ' ');
+  for (int c = 0; c < SCREEN_COLS; ++c) s[c] = static_cast<char>(cell(row, c).ch);
+  return s;
+}
+
+}  // namespace platform

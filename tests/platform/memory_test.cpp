@@ -1,0 +1,57 @@
+#include "platform/memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_memory.hpp"
+
+namespace platform {
+namespace {
+
+TEST(Memory, SegmentOffsetWrapsAtOneMegabyte) {
+  EXPECT_EQ(linear(0xB800, 0), 0xB8000u);
+  EXPECT_EQ(linear(0x0040, 0x006C), 0x46Cu);
+  EXPECT_EQ(linear(0xFFFF, 0x0010), 0u);
+  EXPECT_EQ(linear(0xF000, 0xFFFF) + 1, 0x100000u);  // callers mask
+  Memory m;
+  m.write(0xFFFFF, 0x12);
+  m.write(0x100000, 0x34);  // wraps to 0
+  EXPECT_EQ(m.read(0), 0x34);
+  m.write_word(0xFFFFF, 0xABCD);
+  EXPECT_EQ(m.read(0xFFFFF), 0xCD);
+  EXPECT_EQ(m.read(0), 0xAB);
+  EXPECT_EQ(m.read_word(0xFFFFF), 0xABCD);
+}
+
+TEST(Memory, StartsZeroed) {
+  Memory m;
+  for (Address a : {0u, 0x400u, 0x9FFFFu, 0xFFFFFu}) EXPECT_EQ(m.read(a), 0) << a;
+}
+
+TEST(Memory, BlocksWrap) {
+  Memory m;
+  const std::uint8_t in[4] = {1, 2, 3, 4};
+  m.write_block(0xFFFFE, in, 4);
+  std::uint8_t out[4] = {};
+  m.read_block(0xFFFFE, out, 4);
+  EXPECT_EQ(m.read(0), 3);
+  EXPECT_EQ(m.read(1), 4);
+  EXPECT_EQ(out[3], 4);
+}
+
+TEST(DosMemory, AllocatesDistinctSegmentsUntilExhausted) {
+  DosMemory dos;
+  const auto a = dos.allocate(80);
+  const auto b = dos.allocate(65536);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*a, FIRST_FREE_SEG);
+  EXPECT_EQ(*b, FIRST_FREE_SEG + 5);
+  dos.set_end(*b + 0x1000 + 10);
+  EXPECT_FALSE(dos.allocate(65536));
+  dos.release(*b);
+  const auto c = dos.allocate(65536);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(*c, *b);
+}
+
+}  // namespace
+}  // namespace platform
