@@ -29,14 +29,21 @@ int index_in(const char* s, int c) {
 
 std::uint8_t scan_for_char(std::uint8_t ch) {
   switch (ch) {
-    case 8: return scan::BACKSPACE;
-    case 9: return scan::TAB;
-    case 13: return scan::ENTER;
-    case 27: return scan::ESC;
-    case 32: return scan::SPACE;
+    case 8:
+      return scan::BACKSPACE;
+    case 9:
+      return scan::TAB;
+    case 13:
+      return scan::ENTER;
+    case 27:
+      return scan::ESC;
+    case 32:
+      return scan::SPACE;
     case '\\':
-    case '|': return 43;
-    default: break;
+    case '|':
+      return 43;
+    default:
+      break;
   }
   int c = ch;
   if (c >= 1 && c <= 26) c = 'a' + c - 1;  // Ctrl+letter

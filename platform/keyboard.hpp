@@ -15,8 +15,12 @@ using KeyCode = std::uint16_t;
 constexpr KeyCode make_key(std::uint8_t scan, std::uint8_t ch) {
   return static_cast<KeyCode>((scan << 8) | ch);
 }
-constexpr std::uint8_t key_scan(KeyCode k) { return static_cast<std::uint8_t>(k >> 8); }
-constexpr std::uint8_t key_char(KeyCode k) { return static_cast<std::uint8_t>(k & 0xFF); }
+constexpr std::uint8_t key_scan(KeyCode k) {
+  return static_cast<std::uint8_t>(k >> 8);
+}
+constexpr std::uint8_t key_char(KeyCode k) {
+  return static_cast<std::uint8_t>(k & 0xFF);
+}
 
 // Scan codes of the US keyboard (IBM PC/AT set 1 make codes).
 namespace scan {
@@ -65,7 +69,9 @@ constexpr KeyCode DEL = make_key(scan::DEL, 0);
 std::uint8_t scan_for_char(std::uint8_t ch);
 
 // The KeyCode of a typed ASCII character, with its US scan code.
-inline KeyCode key_for_char(std::uint8_t ch) { return make_key(scan_for_char(ch), ch); }
+inline KeyCode key_for_char(std::uint8_t ch) {
+  return make_key(scan_for_char(ch), ch);
+}
 
 // Alt+letter: the letter's scan code and character 0.
 inline KeyCode alt_key(char letter) {

@@ -23,7 +23,9 @@ bool Pc::key_ready() {
   return !keys.empty();
 }
 
-void Pc::update_tick_count() { memory.write_dword(BDA_TICK_COUNT, clock_->ticks()); }
+void Pc::update_tick_count() {
+  memory.write_dword(BDA_TICK_COUNT, clock_->ticks());
+}
 
 std::uint16_t Pc::read_ticks() {
   update_tick_count();

@@ -14,7 +14,9 @@ void Video::set_mode(std::uint8_t mode) {
   set_cursor(0, 0);
 }
 
-std::uint8_t Video::mode() const { return memory_.read(BDA_VIDEO_MODE); }
+std::uint8_t Video::mode() const {
+  return memory_.read(BDA_VIDEO_MODE);
+}
 
 Cell Video::cell(int row, int col) const {
   const Address a = cell_address(row, col);
@@ -35,8 +37,12 @@ void Video::set_cursor(int row, int col) {
   memory_.write(BDA_CURSOR_0 + 1, static_cast<std::uint8_t>(row));
 }
 
-int Video::cursor_row() const { return memory_.read(BDA_CURSOR_0 + 1); }
-int Video::cursor_col() const { return memory_.read(BDA_CURSOR_0); }
+int Video::cursor_row() const {
+  return memory_.read(BDA_CURSOR_0 + 1);
+}
+int Video::cursor_col() const {
+  return memory_.read(BDA_CURSOR_0);
+}
 
 void Video::write_cell(std::uint8_t ch, std::uint8_t attr, int count) {
   int pos = cursor_row() * SCREEN_COLS + cursor_col();

@@ -9,10 +9,10 @@ TEST(Keyboard, UsScanCodesForTypedCharacters) {
   struct Case {
     std::uint8_t ch, scan;
   };
-  for (const Case& c : {Case{'a', 30}, Case{'A', 30}, Case{'g', 34}, Case{'q', 16}, Case{'z', 44},
-                        Case{'1', 2}, Case{'0', 11}, Case{'!', 2}, Case{' ', 57}, Case{13, 28},
-                        Case{27, 1}, Case{8, 14}, Case{'/', 53}, Case{'?', 53}, Case{3, 46},
-                        Case{200, 0}}) {
+  for (const Case& c :
+       {Case{'a', 30}, Case{'A', 30}, Case{'g', 34}, Case{'q', 16}, Case{'z', 44}, Case{'1', 2},
+        Case{'0', 11}, Case{'!', 2}, Case{' ', 57}, Case{13, 28}, Case{27, 1}, Case{8, 14},
+        Case{'/', 53}, Case{'?', 53}, Case{3, 46}, Case{200, 0}}) {
     EXPECT_EQ(scan_for_char(c.ch), c.scan) << int(c.ch);
   }
   EXPECT_EQ(keys::ENTER, 0x1C0D);

@@ -7,7 +7,6 @@
 namespace platform {
 namespace {
 
-
 TEST(Pc, ReadKeyTakesQueuedKeysThenEndsInput) {
   Pc pc(std::make_unique<FakeClock>());
   pc.keys.push(keys::ENTER);

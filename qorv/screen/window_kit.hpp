@@ -1,0 +1,115 @@
+// The text window kit: framed, stacked windows drawn into video RAM.
+//
+// A window opened at screen row r, column c with an interior of w x h covers
+// rows r to r + h + 1 and columns c to c + w + 1; its frame is the outer ring.
+// Interior coordinates (row, col) start at 0,0 in the top-left interior cell.
+// `csr_row` and `csr_col` are counted from the frame's top-left corner, so 1
+// is the first interior row and column. Each window keeps the cells it
+// covers; a write to a window that lies under another goes into the upper
+// window's saved cells, so closing or raising windows in any order leaves the
+// screen as if every window had been drawn in stacking order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc.hpp"
+
+namespace qorv {
+
+class WindowKit;
+
+struct WindowRecord {
+  WindowKit* kit = nullptr;
+  int page = 0;
+  int row = 0, col = 0;          // screen position of the frame's top-left corner
+  int width = 0, height = 0;     // interior columns and rows
+  int csr_row = 1, csr_col = 1;  // window cursor, frame-relative
+  std::uint8_t text_attr = 0x07;
+  std::uint8_t border_attr = 0x07;
+  bool sync = false;  // the hardware cursor follows the window cursor
+  int saved_cursor_row = 0, saved_cursor_col = 0;
+  std::vector<platform::Cell> under;  // cells covered, row by row, frame included
+};
+
+// Handle of an open window; null when opening failed or the window is closed.
+using Window = WindowRecord*;
+
+// Ends the program: the shell catches it, restores the terminal, prints the
+// message (if any) on standard error and exits with the status.
+struct ProgramEnd {
+  int status = 0;
+  std::string message;
+};
+
+class WindowKit {
+ public:
+  static constexpr std::size_t DEFAULT_MAX_WINDOWS = 16;
+
+  explicit WindowKit(platform::Pc& pc);
+  ~WindowKit();
+  WindowKit(const WindowKit&) = delete;
+  WindowKit& operator=(const WindowKit&) = delete;
+
+  platform::Pc& pc() { return pc_; }
+
+  // The colour flag of the opening effect; set once at start-up.
+  void set_colour(bool colour) { colour_ = colour; }
+  bool colour() const { return colour_; }
+
+  // At most this many windows may be open at once; a further wn_open fails.
+  void set_max_windows(std::size_t n) { max_windows_ = n; }
+
+  // Whether w is one of this kit's open windows; w itself is not read, so a
+  // stale handle may be passed.
+  bool is_open(Window w) const;
+  // The kit that has w open, or null; w itself is not read.
+  static WindowKit* owner_of(Window w);
+  std::size_t open_count() const { return stack_.size(); }
+
+  // Kit internals used by the wn_ operations.
+  Window open(int page, int row, int col, int width, int height, std::uint8_t attr,
+              std::uint8_t border_attr);
+  void close(Window w);
+  bool raise(Window w);
+  // Puts a cell of window w at screen position (row, col).
+  void put(Window w, int row, int col, platform::Cell c);
+  platform::Cell get(Window w, int row, int col) const;
+
+ private:
+  std::size_t index_of(Window w) const;
+  static bool covers(const WindowRecord& w, int row, int col);
+  static std::size_t under_index(const WindowRecord& w, int row, int col);
+
+  platform::Pc& pc_;
+  bool colour_ = true;
+  std::size_t max_windows_ = DEFAULT_MAX_WINDOWS;
+  std::vector<std::unique_ptr<WindowRecord>> stack_;  // bottom first
+};
+
+// The kit's operations. Rows and columns are interior coordinates unless
+// said otherwise.
+Window wn_open(WindowKit& kit, int page, int row, int col, int width, int height, std::uint8_t attr,
+               std::uint8_t border_attr);
+void wn_close(Window w);
+void wn_title(Window w, std::string_view text);
+void wn_puts(Window w, int row, int col, std::string_view text);
+void wn_putsa(Window w, int row, int col, std::string_view text, std::uint8_t attr);
+[[gnu::format(printf, 2, 3)]] void wn_printf(Window w, const char* format, ...);
+void wn_locate(Window w, int row, int col);
+void wn_clr(Window w);
+// Rows counted from the top frame row (1 = first interior row).
+void wn_insrow(Window w, int row);
+void wn_delrow(Window w, int row);
+void wn_dborder(Window w, std::uint8_t top_left, std::uint8_t top_right, std::uint8_t horizontal,
+                std::uint8_t vertical, std::uint8_t bottom_left, std::uint8_t bottom_right);
+void wn_sync(Window w, int on);
+int wn_activate(Window w);
+void wn_backspace(Window w);
+// Ends the program with "<name> called with a bad handle!!" when w is not open.
+void wn_check_handle(Window w, const char* name);
+
+}  // namespace qorv

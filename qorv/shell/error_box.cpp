@@ -1,0 +1,72 @@
+// The box is opened at screen row 8, column 20 with an interior of 38 x 3;
+// the message stands on interior row 1.
+#include "qorv/shell/error_box.hpp"
+
+#include <array>
+#include <utility>
+
+#include "qorv/screen/bios_services.hpp"
+#include "qorv/screen/window_kit.hpp"
+
+namespace qorv {
+
+namespace {
+
+struct Entry {
+  ErrorCode code;
+  ErrorMessage message;
+};
+
+constexpr std::array<Entry, 26> MESSAGES{{
+    {1, {11, "OUT OF MEMORY!"}},
+    {2, {5, "DELETE A WINDOW VIEW FIRST!"}},
+    {3, {9, "NOT A VALID ENTRY!"}},
+    {4, {9, "ENTRY OUT OF RANGE!"}},
+    {5, {10, "PATH NOT FOUND!"}},
+    {6, {10, "FILE NOT FOUND!"}},
+    {7, {7, "DISK WRITE PROTECTED!"}},
+    {8, {10, "DISK NOT READY!"}},
+    {9, {12, "DATA ERROR!"}},
+    {10, {12, "SEEK ERROR!"}},
+    {11, {9, "RECORD NOT FOUND!"}},
+    {12, {9, "OTHER DISK ERROR!"}},
+    {13, {9, " OPEN A WINDOW!"}},
+    {14, {7, "LEFT WINDOW UNASSIGNED!"}},
+    {15, {7, "RIGHT WINDOW UNASSIGNED!"}},
+    {20, {7, "STREAM POSITIONING ERROR!"}},
+    {21, {7, "READ ERROR ON STREAM!"}},
+    {22, {7, "INVALID DISK DRIVE!"}},
+    {23, {7, "BUFFER BOUNDRY EXCEEDED!"}},
+    {24, {6, "ATTEMPTED TO R/W PAST EOF!"}},
+    {100, {7, "DISK WRITE PROTECTED!"}},
+    {102, {10, "DRIVE NOT READY!"}},
+    {107, {7, "BAD DISK FORMATTING!"}},
+    {108, {10, "SECTOR NOT FOUND!"}},
+    {110, {11, "WRITING ERROR!"}},
+    {111, {11, "READING ERROR!"}},
+}};
+constexpr ErrorMessage UNDEFINED{10, "UNDEFINED ERROR!"};
+
+constexpr int BOX_ROW = 8, BOX_COL = 20, BOX_WIDTH = 38, BOX_HEIGHT = 3;
+
+}  // namespace
+
+ErrorMessage error_message(ErrorCode code) {
+  for (const Entry& e : MESSAGES)
+    if (e.code == code) return e.message;
+  return UNDEFINED;
+}
+
+void show_error(ProgramState& ps, ErrorCode code) {
+  const auto interior = static_cast<std::uint8_t>(ps.colour_display * 16 + 7);
+  const auto frame = static_cast<std::uint8_t>(ps.colour_display | 0x78);
+  Window box = wn_open(ps.kit, 0, BOX_ROW, BOX_COL, BOX_WIDTH, BOX_HEIGHT, interior, frame);
+  if (!box) return;
+  const ErrorMessage m = error_message(code);
+  wn_putsa(box, 1, m.column, m.text, frame);
+  hide_cursor(ps.pc);
+  read_key(ps.pc);
+  wn_close(box);
+}
+
+}  // namespace qorv

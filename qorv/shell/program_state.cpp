@@ -1,0 +1,49 @@
+#include "qorv/shell/program_state.hpp"
+
+#include <cstring>
+
+namespace qorv {
+
+namespace {
+constexpr const char* DEFAULT_FILE_NAME = "A:TESTFILE.QOX";
+
+struct Geometry {
+  std::int16_t row, col, width, height;
+};
+constexpr std::array<Geometry, 4> SLOT_GEOMETRY{{
+    {0, 0, 0, 0},     // no view
+    {1, 1, 26, 21},   // left view
+    {1, 29, 26, 21},  // right view
+    {1, 1, 76, 21},   // page view
+}};
+}  // namespace
+
+void set_defaults(ProgramState& ps) {
+  ps.graphics_mode = 0;
+  ps.memory_mode = 0;
+  ps.active_view = 0;
+  ps.view_segment = {0, 0, 0};
+  ps.entry_text.fill(0);
+  ps.entry_given = 0;
+
+  ps.file_name.fill(0);
+  std::strncpy(ps.file_name.data(), DEFAULT_FILE_NAME, ps.file_name.size() - 1);
+  ps.file_start = 0;
+  ps.file_count = 1;
+  ps.file_buffer_start = 0;
+  ps.abs_drive = {'A', 0};
+  ps.sector_start = 0;
+  ps.sector_count = 0;
+  ps.sector_buffer_start = 0;
+
+  for (std::size_t k = 0; k < ps.views.size(); ++k) {
+    ViewSlot& v = ps.views[k];
+    v = ViewSlot{};
+    v.row = SLOT_GEOMETRY[k].row;
+    v.col = SLOT_GEOMETRY[k].col;
+    v.width = SLOT_GEOMETRY[k].width;
+    v.height = SLOT_GEOMETRY[k].height;
+  }
+}
+
+}  // namespace qorv

@@ -1,0 +1,102 @@
+// The one record of qorv's settings and run-time state.
+//
+// Buffer positions are unsigned 16-bit offsets into the 65,536 bytes that the
+// active view shows; the byte at position o is the byte at linear address
+// (current_source + o) modulo 1 MiB of the emulated PC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/memory.hpp"
+#include "platform/pc.hpp"
+#include "qorv/screen/window_kit.hpp"
+
+namespace qorv {
+
+enum DisplayMode : std::uint16_t { DEC = 1, OCT = 2, HEX = 3, ASC = 4 };
+
+constexpr int VIEW_LINES = 21;
+constexpr std::uint32_t BUFFER_BYTES = 65536;
+constexpr std::uint32_t LINE_BUFFER_BYTES = 80;
+constexpr int ENTRY_TEXT_BYTES = 80;  // up to 79 characters and the zero byte
+constexpr int FILE_NAME_BYTES = 51;   // up to 50 characters and the zero byte
+
+// A block of the PC's conventional memory that the program owns.
+struct MemoryBlock {
+  std::uint16_t segment = 0;
+  bool allocated = false;
+  platform::Address address() const { return platform::linear(segment, 0); }
+};
+
+struct ViewSlot {
+  std::uint16_t display_mode = ASC;
+  std::uint16_t top_byte = 0;
+  Window window = nullptr;
+  std::int16_t row = 0, col = 0;
+  std::int16_t width = 0, height = 0;
+  std::int16_t memory_mode = -1;  // -1: no source assigned yet
+  std::optional<platform::Address> source;
+};
+
+struct ProgramState {
+  explicit ProgramState(platform::Pc& pc) : pc(pc), kit(pc) {}
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
+
+  platform::Pc& pc;
+  WindowKit kit;
+
+  // Screen and windows.
+  std::uint8_t colour_display = 1;
+  std::uint8_t highlight_attr = 0x71;
+  std::uint8_t text_attr = 0x17;
+  std::uint16_t graphics_mode = 0;
+  Window main_window = nullptr;
+  Window command_panel = nullptr;
+  MemoryBlock line_buffer;
+
+  // Views: [0] no view, [1] left, [2] right, [3] page view.
+  std::uint16_t active_view = 0;
+  std::array<ViewSlot, 4> views{};
+
+  // Bytes being viewed and edited.
+  MemoryBlock work_buffer;
+  MemoryBlock page_buffer;
+  std::uint16_t memory_mode = 0;
+  platform::Address current_source = 0;
+  std::array<std::uint16_t, 3> view_segment{};
+
+  // The menu driver's state, one set for all menus.
+  bool menu_open = false;
+  std::int16_t menu_last = 0;
+  Window menu_window = nullptr;
+
+  // Field entry.
+  std::array<char, ENTRY_TEXT_BYTES> entry_text{};
+  std::uint16_t entry_given = 0;
+
+  // Transfers.
+  std::array<char, FILE_NAME_BYTES> file_name{};
+  std::uint32_t file_start = 0;
+  std::uint32_t file_count = 1;
+  std::uint16_t file_buffer_start = 0;
+  std::array<char, 2> abs_drive{'A', 0};
+  std::uint16_t sector_start = 0;
+  std::uint16_t sector_count = 0;
+  std::uint16_t sector_buffer_start = 0;
+};
+
+// Gives every field its start value; allocates nothing, opens no window.
+void set_defaults(ProgramState& ps);
+
+// The byte at position o of the current source, and its change.
+inline std::uint8_t source_byte(const ProgramState& ps, std::uint16_t o) {
+  return ps.pc.memory.read(ps.current_source + o);
+}
+inline void set_source_byte(ProgramState& ps, std::uint16_t o, std::uint8_t v) {
+  ps.pc.memory.write(ps.current_source + o, v);
+}
+
+}  // namespace qorv
