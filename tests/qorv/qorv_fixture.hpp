@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/keyboard.hpp"
 #include "platform/pc.hpp"
@@ -14,12 +17,44 @@
 
 namespace qorv::testing {
 
+// Stands in for the terminal: each time the program waits for a key and none
+// is queued, it runs the next check (which can look at the screen as it is
+// then) and queues that step's key. With no step left the input ends.
+class CheckingFrontEnd : public platform::FrontEnd {
+ public:
+  void add(std::function<void()> check, platform::KeyCode key) {
+    steps_.emplace_back(std::move(check), key);
+  }
+  std::size_t steps_left() const { return steps_.size(); }
+  void wait_for_key(platform::Pc& pc) override {
+    if (steps_.empty()) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
+    auto [check, key] = std::move(steps_.front());
+    steps_.pop_front();
+    check();
+    pc.keys.push(key);
+  }
+  void poll(platform::Pc&) override {}
+  void beep() override {}
+
+ private:
+  std::deque<std::pair<std::function<void()>, platform::KeyCode>> steps_;
+};
+
 class QorvTest : public ::testing::Test {
  protected:
   QorvTest() : pc(std::make_unique<platform::FakeClock>()), ps(pc) {
     pc.video.set_mode(platform::MODE_CO80);
     set_defaults(ps);
   }
+  ~QorvTest() override { pc.attach(nullptr); }
+
+  // When the program next waits for a key with none queued: run check, then
+  // give it key.
+  void at_next_wait(std::function<void()> check, platform::KeyCode key) {
+    checks_.add(std::move(check), key);
+    pc.attach(&checks_);
+  }
+  std::size_t waits_left() const { return checks_.steps_left(); }
 
   void press(std::initializer_list<platform::KeyCode> keys) {
     for (platform::KeyCode k : keys) pc.keys.push(k);
@@ -39,6 +74,34 @@ class QorvTest : public ::testing::Test {
 
   platform::Pc pc;
   ProgramState ps;
+
+ private:
+  CheckingFrontEnd checks_;
+};
+
+}  // namespace qorv::testing
+
+#include "qorv/shell/startup.hpp"
+
+namespace qorv::testing {
+
+// The program after start-up: main window, command panel, status line and
+// zero-filled buffers, in colour unless black_and_white() is overridden.
+class StartedQorvTest : public QorvTest {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(start_up(ps, black_and_white()).has_value());
+    ASSERT_TRUE(ready_for_keys(ps));
+  }
+  virtual bool black_and_white() const { return false; }
+
+  // The byte at position o of the work buffer.
+  std::uint8_t work_byte(std::uint16_t o) const {
+    return pc.memory.read(ps.work_buffer.address() + o);
+  }
+  void set_work_byte(std::uint16_t o, std::uint8_t v) {
+    pc.memory.write(ps.work_buffer.address() + o, v);
+  }
 };
 
 }  // namespace qorv::testing

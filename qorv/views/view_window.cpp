@@ -1,0 +1,121 @@
+#include "qorv/views/view_window.hpp"
+
+#include "qorv/screen/bios_services.hpp"
+#include "qorv/shell/error_box.hpp"
+#include "qorv/shell/screen_text.hpp"
+#include "qorv/shell/status_line.hpp"
+#include "qorv/views/view_line.hpp"
+
+namespace qorv {
+
+namespace {
+
+struct Tag {
+  const char* text;
+  int column;  // from the window's frame column
+};
+
+Tag mode_tag(std::uint16_t mode) {
+  switch (mode) {
+    case DEC:
+      return {"DEC", 9};
+    case OCT:
+      return {"OCT", 14};
+    case HEX:
+      return {"HX", 19};
+    default:
+      return {"ASC", 23};
+  }
+}
+
+ViewSlot& slot(ProgramState& ps, int k) {
+  return ps.views[static_cast<std::size_t>(k)];
+}
+
+// Takes view k's source, mode and segment as the current ones.
+void take_source_of(ProgramState& ps, int k) {
+  ps.current_source = *slot(ps, k).source;
+  ps.memory_mode = static_cast<std::uint16_t>(slot(ps, k).memory_mode);
+  ps.view_segment[0] = ps.view_segment[static_cast<std::size_t>(k)];
+}
+
+}  // namespace
+
+void draw_view_header(ProgramState& ps, int k) {
+  Window w = slot(ps, k).window;
+  wn_title(w, VIEW_TITLE);
+  const Tag tag = mode_tag(slot(ps, k).display_mode);
+  write_screen_text(ps.pc, tag.text, ps.text_attr, w->row, w->col + tag.column);
+  hide_cursor(ps.pc);
+}
+
+void draw_view_frame(ProgramState& ps, int k, std::uint8_t shade) {
+  wn_dborder(slot(ps, k).window, shade, shade, shade, shade, shade, shade);
+}
+
+void refresh_view(ProgramState& ps) {
+  const std::uint16_t top = slot(ps, ps.active_view).top_byte;
+  for (int i = 0; i < VIEW_LINES; ++i)
+    draw_view_line(ps, ps.active_view, static_cast<std::uint16_t>(top + i), ps.text_attr, i);
+}
+
+int open_view(ProgramState& ps) {
+  if (view_open(ps, 1) && view_open(ps, 2)) {
+    show_error(ps, 2);
+    return -1;
+  }
+  const int k = view_open(ps, 1) ? 2 : 1;
+  ViewSlot& v = slot(ps, k);
+  v.window = wn_open(ps.kit, 0, v.row, v.col, v.width, v.height, ps.text_attr, ps.highlight_attr);
+  if (!v.window) throw ProgramEnd{0, ""};
+  draw_view_frame(ps, k, ACTIVE_FRAME);
+  draw_view_header(ps, k);
+  ps.active_view = static_cast<std::uint16_t>(k);
+  if (view_open(ps, 3 - k)) {
+    draw_view_frame(ps, 3 - k, INACTIVE_FRAME);
+    draw_view_header(ps, 3 - k);
+  }
+  if (v.memory_mode == -1) {
+    v.memory_mode = static_cast<std::int16_t>(ps.memory_mode);
+    v.source = ps.current_source;
+    if (ps.memory_mode == 1) ps.view_segment[static_cast<std::size_t>(k)] = ps.view_segment[0];
+    draw_status_line(ps);
+  }
+  refresh_view(ps);
+  return 0;
+}
+
+void close_active_view(ProgramState& ps) {
+  const int k = ps.active_view;
+  if (k == 0) return;
+  const int o = view_open(ps, 3 - k) ? 3 - k : 0;
+  ViewSlot& v = slot(ps, k);
+  wn_close(v.window);
+  v.window = nullptr;
+  v.source.reset();
+  v.memory_mode = -1;
+  ps.active_view = static_cast<std::uint16_t>(o);
+  if (o != 0) {
+    take_source_of(ps, o);
+    draw_status_line(ps);
+    draw_view_frame(ps, o, ACTIVE_FRAME);
+    draw_view_header(ps, o);
+    refresh_view(ps);
+  }
+  draw_status_line(ps);
+}
+
+void activate_view(ProgramState& ps, int k) {
+  draw_view_frame(ps, k, ACTIVE_FRAME);
+  draw_view_header(ps, k);
+  ps.active_view = static_cast<std::uint16_t>(k);
+  take_source_of(ps, k);
+  draw_status_line(ps);
+  if (view_open(ps, 3 - k)) {
+    draw_view_frame(ps, 3 - k, INACTIVE_FRAME);
+    draw_view_header(ps, 3 - k);
+    refresh_view(ps);
+  }
+}
+
+}  // namespace qorv
