@@ -27,7 +27,10 @@ namespace scan {
 constexpr std::uint8_t ESC = 1;
 constexpr std::uint8_t BACKSPACE = 14;
 constexpr std::uint8_t TAB = 15;
+constexpr std::uint8_t ALT_Q = 16;
 constexpr std::uint8_t ENTER = 28;
+constexpr std::uint8_t ALT_A = 30;
+constexpr std::uint8_t ALT_G = 34;
 constexpr std::uint8_t SPACE = 57;
 constexpr std::uint8_t F1 = 59;  // F1..F10 are 59..68
 constexpr std::uint8_t F2 = 60;
@@ -62,6 +65,7 @@ constexpr KeyCode DOWN = make_key(scan::DOWN, 0);
 constexpr KeyCode PGDN = make_key(scan::PGDN, 0);
 constexpr KeyCode INS = make_key(scan::INS, 0);
 constexpr KeyCode DEL = make_key(scan::DEL, 0);
+constexpr KeyCode ALT_G = make_key(scan::ALT_G, 0);
 }  // namespace keys
 
 // The scan code of the key that types an ASCII character on a US keyboard
