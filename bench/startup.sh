@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Start-up and memory of qorv next to a terminal hex editor from Debian's
+# packages (hexedit), measured in the same run:
+#   - time from starting the program in a new 80x25 tmux pane until its first
+#     full screen is visible (median of RUNS runs),
+#   - peak resident memory (GNU time's "Maximum resident set size"),
+#   - CPU time used while it waits two seconds for a key.
+# Usage: bench/startup.sh [path/to/qorv]   (RUNS=n to change the run count)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+qorv=${1:-$here/../build/release/bin/qorv}
+runs=${RUNS:-20}
+for tool in tmux hexedit /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/install-deps.sh --bench)"; exit 1; }
+done
+[ -x "$qorv" ] || { echo "no qorv at $qorv (build it first)"; exit 1; }
+
+work=$(mktemp -d)
+socket="qorv-bench-$$"
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
+head -c 65536 /dev/urandom >"$work/sample.bin"
+t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+
+# Seconds from starting CMD until capture-pane shows TEXT.
+time_to_screen() {
+  local text=$1
+  shift
+  local start end
+  start=$(date +%s%N)
+  t new-session -d -s b -x 80 -y 25 -c "$work" "$@"
+  until t capture-pane -p -t b 2>/dev/null | grep -qF -- "$text"; do :; done
+  end=$(date +%s%N)
+  t kill-server 2>/dev/null || true
+  echo $(((end - start) / 1000))
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# The last thing each program draws on its first screen.
+qorv_text="SEG: 0x...."
+hexedit_text="sample.bin"
+
+declare -A startup
+for name in qorv hexedit; do : >"$work/$name.times"; done
+for ((i = 0; i < runs; i++)); do
+  time_to_screen "$qorv_text" "$qorv" >>"$work/qorv.times"
+  time_to_screen "$hexedit_text" hexedit sample.bin >>"$work/hexedit.times"
+done
+for name in qorv hexedit; do startup[$name]=$(median <"$work/$name.times"); done
+
+# Peak resident memory and idle CPU: start under GNU time, wait, quit.
+measure() {
+  local name=$1 text=$2 quit=$3
+  shift 3
+  t new-session -d -s m -x 80 -y 25 -c "$work" /usr/bin/time -v -o "$work/$name.time" "$@"
+  until t capture-pane -p -t m | grep -qF -- "$text"; do sleep 0.01; done
+  local pid
+  pid=$(pgrep -n -f -- "$1" || true)
+  local before after
+  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep 2
+  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  echo $((after - before)) >"$work/$name.idle"
+  t send-keys -t m $quit
+  while t has-session -t m 2>/dev/null; do sleep 0.05; done
+  t kill-server 2>/dev/null || true
+}
+measure qorv "$qorv_text" z "$qorv"
+measure hexedit "$hexedit_text" C-x hexedit sample.bin
+
+rss() { awk -F': ' '/Maximum resident set size/ {print $2}' "$work/$1.time"; }
+printf '%-8s %14s %12s %16s\n' program "startup (us)" "peak RSS KiB" "idle CPU ticks/2s"
+for name in qorv hexedit; do
+  printf '%-8s %14s %12s %16s\n' "$name" "${startup[$name]}" "$(rss "$name")" "$(cat "$work/$name.idle")"
+done
+python3 -c "import sys; q,h,qr,hr=map(float,sys.argv[1:]); print(f'ratios qorv/hexedit: startup {q/h:.2f}, peak RSS {qr/hr:.2f}')" \
+  "${startup[qorv]}" "${startup[hexedit]}" "$(rss qorv)" "$(rss hexedit)"
