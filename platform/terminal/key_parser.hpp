@@ -3,9 +3,19 @@
 // Bytes and time arrive separately: add() takes each byte as it is read, and
 // timeout() says that no byte has come for about 25 ms, which is what tells a
 // bare Esc from the start of an escape sequence or an Alt (meta) prefix.
+//
+// Understood: CSI (ESC [) and SS3 (ESC O) sequences of xterm, tmux and rxvt,
+// the "ESC [ n ~" keys, the Linux console's ESC [ [ A..E for F1-F5, UTF-8
+// characters (which arrive as their CP437 code with scan code 0) and Alt+key,
+// either as an Esc prefix or as a meta byte with the 8th bit set. UTF-8 comes
+// first: a byte from C0 up is a meta key only when it cannot start a
+// character (C0, C1, F5-FF) or starts none (the next byte is no continuation
+// byte, or the timeout comes). Sequences and characters with no PC key are
+// swallowed whole.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard.hpp"
@@ -22,10 +32,34 @@ class KeyParser {
   // keys (a lone ESC becomes the Esc key).
   void timeout(std::vector<KeyCode>& out);
   // Bytes are held waiting for more input or for a timeout.
-  bool pending() const { return !held_.empty(); }
+  bool pending() const { return state_ != State::GROUND; }
 
  private:
-  std::vector<std::uint8_t> held_;
+  enum class State {
+    GROUND,      // between keys
+    ESCAPE,      // after ESC
+    CSI,         // after ESC [ (parameters and intermediates so far in held_)
+    LINUX_FKEY,  // after ESC [ [
+    SS3,         // after ESC O
+    UTF8,        // inside a multi-byte UTF-8 character
+  };
+
+  void ground(std::uint8_t byte, std::vector<KeyCode>& out);
+  void utf8(std::uint8_t byte, std::vector<KeyCode>& out);
+  void finish_csi(std::uint8_t final_byte, std::vector<KeyCode>& out);
+  void finish_ss3(std::uint8_t final_byte, std::vector<KeyCode>& out);
+  // An Alt+key from an Esc prefix or a meta byte (ASCII part given).
+  static void alt(std::uint8_t ascii, std::vector<KeyCode>& out);
+
+  State state_ = State::GROUND;
+  std::string held_;       // parameter and intermediate bytes of a sequence
+  bool overlong_ = false;  // the sequence outgrew held_'s limit; swallowed
+  // UTF-8 decoding.
+  std::uint8_t lead_ = 0;
+  char32_t code_point_ = 0;
+  int continuation_seen_ = 0;
+  int continuation_needed_ = 0;
+  bool alt_prefix_ = false;  // ESC came before this character: swallow it
 };
 
 }  // namespace platform::terminal

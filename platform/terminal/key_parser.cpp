@@ -1,0 +1,385 @@
+// Terminal bytes to PC key codes: a small state machine fed one byte at a
+// time, with timeout() ending whatever an Esc or a lone byte left open.
+#include "platform/terminal/key_parser.hpp"
+
+#include <array>
+#include <optional>
+
+#include "platform/terminal/cp437.hpp"
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::size_t MAX_HELD = 16;
+
+// xterm's modifier parameter is 1 plus these bits.
+constexpr int MOD_SHIFT = 1;
+constexpr int MOD_ALT = 2;
+constexpr int MOD_CTRL = 4;
+constexpr int MOD_META = 8;
+
+// Scan codes the BIOS gives for a modified key, where it has one.
+constexpr std::uint8_t SHIFT_F1 = 84;
+constexpr std::uint8_t CTRL_F1 = 94;
+constexpr std::uint8_t ALT_F1 = 104;
+constexpr std::uint8_t ALT_1 = 120;  // Alt+1..9, 0, -, = are 120..131
+constexpr std::uint8_t SHIFT_TAB_SCAN = 15;
+
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> CTRL_CURSOR{{
+    {scan::LEFT, 115},
+    {scan::RIGHT, 116},
+    {scan::END, 117},
+    {scan::PGDN, 118},
+    {scan::HOME, 119},
+    {scan::PGUP, 132},
+}};
+
+// A function or cursor key (character 0) with xterm modifiers applied. Keys
+// the BIOS gives no code of their own with that modifier arrive plain.
+KeyCode modified(std::uint8_t scan_code, int modifier) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  if (scan_code >= scan::F1 && scan_code <= scan::F10) {
+    const int n = scan_code - scan::F1;
+    if (bits & (MOD_ALT | MOD_META)) return make_key(static_cast<std::uint8_t>(ALT_F1 + n), 0);
+    if (bits & MOD_CTRL) return make_key(static_cast<std::uint8_t>(CTRL_F1 + n), 0);
+    if (bits & MOD_SHIFT) return make_key(static_cast<std::uint8_t>(SHIFT_F1 + n), 0);
+  } else if ((bits & MOD_CTRL) && !(bits & (MOD_ALT | MOD_META))) {
+    for (const auto& [plain, ctrl] : CTRL_CURSOR)
+      if (plain == scan_code) return make_key(ctrl, 0);
+  }
+  return make_key(scan_code, 0);
+}
+
+// The parameters of a CSI or SS3 sequence: up to two decimal numbers
+// separated by ';'. Anything else (private markers, sub-parameters,
+// intermediates, more numbers) is a sequence we have no key for.
+struct Params {
+  int first = 1;
+  int second = 1;
+  int count = 0;
+};
+
+std::optional<Params> parse_params(const std::string& held) {
+  Params p;
+  int value = -1;
+  int index = 0;
+  for (const char c : held) {
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+      if (value > 9999) return std::nullopt;
+    } else if (c == ';') {
+      if (index == 0) p.first = value < 0 ? 1 : value;
+      if (++index > 1) return std::nullopt;
+      value = -1;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (index == 0) {
+    if (value >= 0) p.first = value;
+  } else {
+    p.second = value < 0 ? 1 : value;
+  }
+  p.count = held.empty() ? 0 : index + 1;
+  return p;
+}
+
+// Keys named by the final byte of CSI and SS3 sequences alike.
+std::optional<std::uint8_t> cursor_final(std::uint8_t f) {
+  switch (f) {
+    case 'A':
+      return scan::UP;
+    case 'B':
+      return scan::DOWN;
+    case 'C':
+      return scan::RIGHT;
+    case 'D':
+      return scan::LEFT;
+    case 'H':
+      return scan::HOME;
+    case 'F':
+      return scan::END;
+    case 'P':
+      return scan::F1;
+    case 'Q':
+      return static_cast<std::uint8_t>(scan::F1 + 1);
+    case 'R':
+      return static_cast<std::uint8_t>(scan::F1 + 2);
+    case 'S':
+      return static_cast<std::uint8_t>(scan::F1 + 3);
+    default:
+      return std::nullopt;
+  }
+}
+
+// The key of "ESC [ n ~".
+std::optional<std::uint8_t> tilde_key(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return scan::HOME;
+    case 2:
+      return scan::INS;
+    case 3:
+      return scan::DEL;
+    case 4:
+    case 8:
+      return scan::END;
+    case 5:
+      return scan::PGUP;
+    case 6:
+      return scan::PGDN;
+    default:
+      break;
+  }
+  if (n >= 11 && n <= 15) return static_cast<std::uint8_t>(scan::F1 + n - 11);      // F1-F5
+  if (n >= 17 && n <= 21) return static_cast<std::uint8_t>(scan::F1 + 5 + n - 17);  // F6-F10
+  return std::nullopt;
+}
+
+// A key typed as a plain ASCII byte.
+KeyCode ascii_key(std::uint8_t b) {
+  switch (b) {
+    case '\r':
+    case '\n':
+      return keys::ENTER;
+    case 0x7F:
+    case 0x08:
+      return keys::BACKSPACE;
+    case 0x00:
+      return make_key(3, 0);  // Ctrl+@ (Ctrl+2)
+    case 0x1C:
+      return make_key(43, 0x1C);  // Ctrl+backslash
+    case 0x1D:
+      return make_key(27, 0x1D);  // Ctrl+]
+    case 0x1E:
+      return make_key(7, 0x1E);  // Ctrl+^ (Ctrl+6)
+    case 0x1F:
+      return make_key(12, 0x1F);  // Ctrl+_ (Ctrl+-)
+    default:
+      return key_for_char(b);
+  }
+}
+
+}  // namespace
+
+void KeyParser::alt(std::uint8_t ascii, std::vector<KeyCode>& out) {
+  if ((ascii >= 'a' && ascii <= 'z') || (ascii >= 'A' && ascii <= 'Z')) {
+    out.push_back(alt_key(static_cast<char>(ascii | 0x20)));
+  } else if (ascii >= '1' && ascii <= '9') {
+    out.push_back(make_key(static_cast<std::uint8_t>(ALT_1 + ascii - '1'), 0));
+  } else if (ascii == '0') {
+    out.push_back(make_key(ALT_1 + 9, 0));
+  } else if (ascii == '-') {
+    out.push_back(make_key(ALT_1 + 10, 0));
+  } else if (ascii == '=') {
+    out.push_back(make_key(ALT_1 + 11, 0));
+  }
+  // Alt with anything else has no BIOS key: swallowed.
+}
+
+void KeyParser::add(std::uint8_t byte, std::vector<KeyCode>& out) {
+  switch (state_) {
+    case State::GROUND:
+      ground(byte, out);
+      return;
+
+    case State::ESCAPE:
+      if (byte == ESC) {
+        out.push_back(keys::ESC);  // the first Esc was a key of its own
+      } else if (byte == '[') {
+        state_ = State::CSI;
+        held_.clear();
+        overlong_ = false;
+      } else if (byte == 'O') {
+        state_ = State::SS3;
+        held_.clear();
+        overlong_ = false;
+      } else if (byte >= 0x80) {
+        state_ = State::GROUND;
+        alt_prefix_ = true;
+        ground(byte, out);
+      } else {
+        state_ = State::GROUND;
+        alt(byte, out);
+      }
+      return;
+
+    case State::CSI:
+      if (byte == '[' && held_.empty() && !overlong_) {
+        state_ = State::LINUX_FKEY;
+      } else if (byte >= 0x20 && byte <= 0x3F) {  // parameters, intermediates
+        if (held_.size() < MAX_HELD)
+          held_ += static_cast<char>(byte);
+        else
+          overlong_ = true;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        state_ = State::GROUND;
+        if (!overlong_) finish_csi(byte, out);
+      } else {
+        // A control or non-ASCII byte breaks the sequence: drop what was held
+        // and take the byte afresh.
+        state_ = State::GROUND;
+        ground(byte, out);
+      }
+      return;
+
+    case State::LINUX_FKEY:
+      state_ = State::GROUND;
+      if (byte >= 'A' && byte <= 'E') {
+        out.push_back(make_key(static_cast<std::uint8_t>(scan::F1 + byte - 'A'), 0));
+      } else if (byte < 0x20 || byte > 0x7E) {
+        ground(byte, out);
+      }
+      return;
+
+    case State::SS3:
+      if (byte >= 0x20 && byte <= 0x3F) {
+        if (held_.size() < MAX_HELD)
+          held_ += static_cast<char>(byte);
+        else
+          overlong_ = true;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        state_ = State::GROUND;
+        if (!overlong_) finish_ss3(byte, out);
+      } else {
+        state_ = State::GROUND;
+        ground(byte, out);
+      }
+      return;
+
+    case State::UTF8:
+      utf8(byte, out);
+      return;
+  }
+}
+
+void KeyParser::ground(std::uint8_t byte, std::vector<KeyCode>& out) {
+  if (byte < 0x80) {
+    const bool swallow = alt_prefix_;
+    alt_prefix_ = false;
+    if (swallow) return;
+    if (byte == ESC) {
+      state_ = State::ESCAPE;
+      return;
+    }
+    out.push_back(ascii_key(byte));
+    return;
+  }
+  // A UTF-8 lead byte starts a character; a byte that cannot start one is
+  // a key with the meta (8th) bit set.
+  int needed = 0;
+  if (byte >= 0xC2 && byte <= 0xDF)
+    needed = 1;
+  else if (byte >= 0xE0 && byte <= 0xEF)
+    needed = 2;
+  else if (byte >= 0xF0 && byte <= 0xF4)
+    needed = 3;
+  if (needed == 0) {
+    // Continuation bytes out of place are the remains of a broken
+    // character; the other bytes (C0, C1, F5-FF) are meta keys.
+    const bool swallow = alt_prefix_ || byte <= 0xBF;
+    alt_prefix_ = false;
+    if (!swallow) alt(byte & 0x7F, out);
+    return;
+  }
+  state_ = State::UTF8;
+  lead_ = byte;
+  continuation_needed_ = needed;
+  continuation_seen_ = 0;
+  code_point_ = byte & (0x3F >> needed);
+}
+
+void KeyParser::utf8(std::uint8_t byte, std::vector<KeyCode>& out) {
+  // The first continuation byte is narrower after some leads: no overlong
+  // forms, no surrogates, nothing above U+10FFFF.
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (continuation_seen_ == 0) {
+    if (lead_ == 0xE0) low = 0xA0;
+    if (lead_ == 0xED) high = 0x9F;
+    if (lead_ == 0xF0) low = 0x90;
+    if (lead_ == 0xF4) high = 0x8F;
+  }
+  if (byte >= 0x80 && byte <= 0xBF && (byte < low || byte > high)) {
+    // A malformed character: dropped, with the rest of its bytes.
+    state_ = State::GROUND;
+    alt_prefix_ = false;
+    return;
+  }
+  if (byte < low || byte > high) {
+    // Not a character after all. A lone lead byte was a meta key; a cut-off
+    // character is dropped. The byte is then taken afresh.
+    state_ = State::GROUND;
+    const bool swallow = alt_prefix_;
+    alt_prefix_ = false;
+    if (continuation_seen_ == 0 && !swallow) alt(lead_ & 0x7F, out);
+    ground(byte, out);
+    return;
+  }
+  code_point_ = (code_point_ << 6) | (byte & 0x3F);
+  if (++continuation_seen_ < continuation_needed_) return;
+  state_ = State::GROUND;
+  const bool swallow = alt_prefix_;
+  alt_prefix_ = false;
+  if (swallow) return;
+  if (const auto code = cp437_from_unicode(code_point_)) out.push_back(make_key(0, *code));
+}
+
+void KeyParser::finish_csi(std::uint8_t final_byte, std::vector<KeyCode>& out) {
+  const auto params = parse_params(held_);
+  if (!params) return;
+  if (final_byte == '~') {
+    if (params->count > 2) return;
+    if (const auto key = tilde_key(params->first)) out.push_back(modified(*key, params->second));
+    return;
+  }
+  if (final_byte == 'Z') {  // Shift+Tab
+    out.push_back(make_key(SHIFT_TAB_SCAN, 0));
+    return;
+  }
+  if (const auto key = cursor_final(final_byte)) out.push_back(modified(*key, params->second));
+}
+
+void KeyParser::finish_ss3(std::uint8_t final_byte, std::vector<KeyCode>& out) {
+  const auto params = parse_params(held_);
+  if (!params || params->count > 1) return;
+  // Some terminals put a modifier alone before the final byte (ESC O 5 P).
+  const int modifier = params->count == 1 ? params->first : 1;
+  if (const auto key = cursor_final(final_byte)) {
+    out.push_back(modified(*key, modifier));
+    return;
+  }
+  // The keypad in application mode.
+  if (final_byte == 'M') {
+    out.push_back(keys::ENTER);
+  } else if (final_byte == 'X') {
+    out.push_back(key_for_char('='));
+  } else if (final_byte >= 'j' && final_byte <= 'y') {
+    out.push_back(key_for_char(static_cast<std::uint8_t>("*+,-./0123456789"[final_byte - 'j'])));
+  }
+}
+
+void KeyParser::timeout(std::vector<KeyCode>& out) {
+  switch (state_) {
+    case State::GROUND:
+      return;
+    case State::ESCAPE:
+      out.push_back(keys::ESC);
+      break;
+    case State::UTF8:
+      if (continuation_seen_ == 0 && !alt_prefix_) alt(lead_ & 0x7F, out);
+      break;
+    case State::CSI:
+    case State::LINUX_FKEY:
+    case State::SS3:
+      break;  // a cut-off sequence has no key
+  }
+  state_ = State::GROUND;
+  alt_prefix_ = false;
+  held_.clear();
+}
+
+}  // namespace platform::terminal
