@@ -1,0 +1,78 @@
+// DOS absolute disk access: drive numbers (0 = A ... 25 = Z) mapped to disk
+// image files or block devices, one sector at a time by 16-bit logical sector
+// number, with failures reported as DOS disk error codes.
+//
+// Drive X is the path in QORV_DRIVE_X; an unset variable means no such drive.
+// Every call opens the image or device, does its one transfer and closes it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace platform {
+
+constexpr int DRIVE_COUNT = 26;
+
+// The DOS driver error codes that absolute disk read and write return.
+enum class DiskError : std::uint8_t {
+  WRITE_PROTECTED = 0,   // read-only image or device, or a block device in use
+  UNKNOWN_UNIT = 1,      // no such drive
+  NOT_READY = 2,         // image or device missing or unreadable
+  SECTOR_NOT_FOUND = 8,  // sector beyond the end, or only partly inside it
+  WRITE_FAULT = 10,      // the host write failed
+  READ_FAULT = 11,       // the host read failed
+};
+
+// A success or a DOS disk error code.
+struct DiskStatus {
+  bool ok = true;
+  DiskError error = DiskError::WRITE_PROTECTED;
+
+  static DiskStatus success() { return {}; }
+  static DiskStatus failure(DiskError e) { return {false, e}; }
+};
+
+// What the programs use of absolute disk access; tests may put a fake in.
+class DiskService {
+ public:
+  virtual ~DiskService() = default;
+  // Bytes per sector of a drive; fails for a drive that is unset or missing.
+  virtual DiskStatus bytes_per_sector(int drive, unsigned& bytes) = 0;
+  // Reads one sector into the start of out (which must hold a whole sector).
+  virtual DiskStatus read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) = 0;
+  // Writes one sector from the start of in (which must hold a whole sector).
+  virtual DiskStatus write_sector(int drive, std::uint16_t sector,
+                                  std::span<const std::uint8_t> in) = 0;
+};
+
+// Disks of the host: images and block devices named by path.
+class HostDisks : public DiskService {
+ public:
+  // Gives the host path of a drive, or nothing when the drive is unset.
+  using DrivePaths = std::function<std::optional<std::string>(int drive)>;
+
+  explicit HostDisks(DrivePaths paths) : paths_(std::move(paths)) {}
+  // Drives from the QORV_DRIVE_A ... QORV_DRIVE_Z environment variables.
+  static HostDisks from_environment();
+
+  DiskStatus bytes_per_sector(int drive, unsigned& bytes) override;
+  DiskStatus read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) override;
+  DiskStatus write_sector(int drive, std::uint16_t sector,
+                          std::span<const std::uint8_t> in) override;
+
+ private:
+  std::optional<std::string> path_of(int drive) const;
+  DrivePaths paths_;
+};
+
+// The environment variable that names a drive: QORV_DRIVE_A for drive 0.
+std::string drive_variable(int drive);
+
+// The sector size a FAT boot sector declares (offset 11, little-endian) when
+// it is 512, 1024, 2048 or 4096; otherwise 512.
+unsigned boot_sector_size(std::span<const std::uint8_t> first_bytes);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// The printer as a plain byte stream to a host file or device. Nothing is
+// translated: a caller that wants CR LF line ends sends them. The device is
+// opened for appending on the first byte sent, so a run that prints nothing
+// leaves no file behind.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr const char* DEFAULT_PRINTER_PATH = "qorv-printer.txt";
+
+// The printer path: the value of QORV_PRINTER when it is set and not empty,
+// else the default file in the working directory.
+std::string printer_path(const char* variable_value);
+std::string printer_path_from_environment();
+
+class Printer {
+ public:
+  explicit Printer(std::string path) : path_(std::move(path)) {}
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  ~Printer();
+
+  // Sends bytes at once (no buffering), opening the device first if it is
+  // not open yet; a failed open is tried again on the next call. False when
+  // the device could not be opened or did not take every byte; error() then
+  // says why.
+  bool write(std::span<const std::uint8_t> bytes);
+  bool write(std::string_view text);
+  // Closes the device; false when closing reported a failure.
+  bool close();
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool open();
+
+  std::string path_;
+  int fd_ = -1;
+  std::string error_;
+};
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// The command loop; its prompt is on row 24.
+#include "qorv3/command_loop.hpp"
+
+#include "platform/terminal/console/console.hpp"
+#include "qorv3/buffer_ops.hpp"
+#include "qorv3/editing.hpp"
+#include "qorv3/file_dialogs.hpp"
+#include "qorv3/main_screen.hpp"
+#include "qorv3/page_mode.hpp"
+#include "qorv3/records.hpp"
+#include "qorv3/terminal_io.hpp"
+
+namespace qorv3 {
+
+bool dispatch(TerminalState& s, std::uint8_t key) {
+  switch (key) {
+    case 'Z':
+      return false;
+    case 'W':
+      clear_screen(s);
+      if (s.file_access != 0) {
+        write_file(s);
+      } else {
+        write_record(s);
+      }
+      break;
+    case 'S':
+      scan_buffer(s);
+      break;
+    case 'R':
+      clear_screen(s);
+      if (s.file_access != 0) {
+        read_file(s);
+      } else {
+        read_record(s);
+      }
+      break;
+    case 'P':
+      page_mode(s);
+      break;
+    case 'I':
+      change_input_type(s);
+      break;
+    case 'E':
+      edit_bytes(s);
+      break;
+    case 'B':
+      buffer_operations(s);
+      break;
+    case 'A':
+      advance_list(s);
+      break;
+    case 'F':
+      toggle_file_access(s);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+namespace {
+
+bool is_command(std::uint8_t key) {
+  switch (key) {
+    case 'Z':
+    case 'W':
+    case 'S':
+    case 'R':
+    case 'P':
+    case 'I':
+    case 'E':
+    case 'B':
+    case 'A':
+    case 'F':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void command_loop(TerminalState& s) {
+  for (;;) {
+    move_cursor(s, 24, 1);
+    print(s, "COMMAND? \x1b[K");
+    do {
+      s.command_key = wait_key(s);
+    } while (!is_command(s.command_key));
+    if (!dispatch(s, s.command_key)) return;
+  }
+}
+
+ExitReason run_qorv3(TerminalState& s) {
+  ExitReason reason;
+  try {
+    start_up(s);
+    command_loop(s);
+  } catch (const platform::terminal::ConsoleEnded& e) {
+    using Why = platform::terminal::ConsoleEnded::Why;
+    reason.why = e.why == Why::END_OF_INPUT  ? ExitReason::Why::END_OF_INPUT
+                 : e.why == Why::INTERRUPTED ? ExitReason::Why::INTERRUPTED
+                                             : ExitReason::Why::OUTPUT_FAILED;
+    reason.signal = e.signal;
+  }
+  move_cursor(s, 1, 1);
+  clear_screen(s);
+  return reason;
+}
+
+}  // namespace qorv3

@@ -1,0 +1,148 @@
+// The file dialogues. Entries are scanf-style reads of the typed line that
+// leave the line as it was when nothing converts.
+#include "qorv3/file_dialogs.hpp"
+
+#include <span>
+
+#include "qorv3/dos_files.hpp"
+#include "qorv3/main_screen.hpp"
+#include "qorv3/terminal_io.hpp"
+
+namespace qorv3 {
+namespace {
+
+constexpr const char* IO_ERROR = "\nAn error (seek/read) has occurred - closing file.";
+
+void enter_file_name(TerminalState& s) {
+  std::string word;
+  if (scan_word(s.line_input, *s.console, FILE_NAME_MAX, word)) s.file_name = word;
+}
+
+void enter_start_byte(TerminalState& s) {
+  std::int64_t v = 0;
+  if (scan_number(s.line_input, *s.console, 10, 0, v))
+    s.start_byte = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+void enter_byte_count(TerminalState& s) {
+  std::int64_t v = 0;
+  if (scan_number(s.line_input, *s.console, 10, 4, v)) s.byte_count = static_cast<std::uint16_t>(v);
+}
+
+// How a dialogue's checks and transfer ended: with the error message, or
+// straight on to closing the file.
+enum class Outcome { IO_FAILED, CLOSE };
+
+Outcome read_range(TerminalState& s) {
+  DosFiles& f = *s.files;
+  s.file_length = f.seek_end(s.file_handle);
+  if (s.file_length < 0) return Outcome::IO_FAILED;
+  print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
+  print(s, "\nStarting byte: ");
+  enter_start_byte(s);
+  if (s.start_byte >= s.file_length) {
+    print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length) - 1));
+    return Outcome::CLOSE;
+  }
+  if (s.start_byte < 0) {
+    print(s, "\nMinimum byte is 0");
+    return Outcome::CLOSE;
+  }
+  print(s, "\nNumber of bytes to read: ");
+  enter_byte_count(s);
+  if (s.byte_count == 0) {
+    print(s, "\nMinimum # bytes is 1!");
+    return Outcome::CLOSE;
+  }
+  if (static_cast<std::int64_t>(s.start_byte) + s.byte_count > s.file_length)
+    s.byte_count = static_cast<std::uint16_t>(s.file_length - s.start_byte);
+  if (s.byte_count > BUFR) {
+    print(s, "\nMaximum is BUFR!");
+    return Outcome::CLOSE;
+  }
+  if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
+  const int got = f.read(s.file_handle, std::span<std::uint8_t>(s.buffer.data(), s.byte_count));
+  if (got < 0) return Outcome::IO_FAILED;
+  s.transfer_count = static_cast<std::int16_t>(got);
+  print(s, format("\nDone!  %d bytes read.\n", s.transfer_count));
+  return Outcome::CLOSE;
+}
+
+Outcome write_range(TerminalState& s) {
+  DosFiles& f = *s.files;
+  s.file_length = f.seek_end(s.file_handle);
+  if (s.file_length < 0) return Outcome::IO_FAILED;
+  print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
+  print(s, "\nStart the write at byte: ");
+  enter_start_byte(s);
+  if (s.start_byte > s.file_length) {
+    print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length)));
+    return Outcome::CLOSE;
+  }
+  if (s.start_byte < 0) {
+    print(s, "\nMinimum byte is 0");
+    return Outcome::CLOSE;
+  }
+  print(s, "\nNumber of bytes to write: ");
+  enter_byte_count(s);
+  if (s.byte_count == 0) {
+    print(s, "\nMinimum # bytes is 1!");
+    return Outcome::CLOSE;
+  }
+  if (s.byte_count > BUFR) {
+    print(s, "\nMaximum is BUFR!");
+    return Outcome::CLOSE;
+  }
+  if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
+  print(s, format("\nReady to write to %s; <W>rite?", s.file_name.c_str()));
+  if (wait_key(s) != 'W') return Outcome::CLOSE;
+  const int put =
+      f.write(s.file_handle, std::span<const std::uint8_t>(s.buffer.data(), s.byte_count));
+  if (put < 0) return Outcome::IO_FAILED;
+  s.transfer_count = static_cast<std::int16_t>(put);
+  print(s, format("\nDone!  %d bytes written.\n", s.transfer_count));
+  return Outcome::CLOSE;
+}
+
+// One pass of a dialogue after its name prompt: open, range, close.
+void run_pass(TerminalState& s, DosFiles::Access access) {
+  s.file_handle = s.files->open(s.file_name, access);
+  if (s.file_handle < 0) {
+    print(s, format("\nUnable to open %s\n", s.file_name.c_str()));
+    return;
+  }
+  const Outcome o = access == DosFiles::Access::READ ? read_range(s) : write_range(s);
+  if (o == Outcome::IO_FAILED) print(s, IO_ERROR);
+  if (s.files->close(s.file_handle) < 0) print(s, "\nCan't close the file!!!");
+  s.file_handle = -1;
+}
+
+}  // namespace
+
+void read_file(TerminalState& s) {
+  for (;;) {
+    clear_screen(s);
+    move_cursor(s, 1, 3);
+    print(s, "\nFile to read: \x1b[K");
+    enter_file_name(s);
+    run_pass(s, DosFiles::Access::READ);
+    print(s, "\nExit to the command level (<Y>es)?\x1b[K");
+    if (wait_key(s) == 'Y') break;
+  }
+  restore_main_screen(s, 0);
+}
+
+void write_file(TerminalState& s) {
+  for (;;) {
+    clear_screen(s);
+    move_cursor(s, 1, 3);
+    print(s, "\nFile to write to: ");
+    enter_file_name(s);
+    run_pass(s, DosFiles::Access::WRITE);
+    print(s, "\nExit to the command level (<Y>es)?");
+    if (wait_key(s) == 'Y') break;
+  }
+  restore_main_screen(s, 0);
+}
+
+}  // namespace qorv3

@@ -1,0 +1,129 @@
+// Frame and settings fields of the main screen; rows and columns from 1.
+#include "qorv3/main_screen.hpp"
+
+#include "qorv3/byte_list.hpp"
+#include "qorv3/terminal_io.hpp"
+
+namespace qorv3 {
+namespace {
+
+struct FrameText {
+  int row;
+  int col;
+  const char* text;
+};
+
+constexpr FrameText FRAME[] = {
+    {1, 1, "    DEC     HEX     OCT     ASC       byte"},
+    {1, 58, "Command Menu"},
+    {4, 60, "<A>dvance"},
+    {5, 60, "<B>uffer"},
+    {6, 60, "<E>dit"},
+    {7, 60, "<F>ile access"},
+    {8, 60, "<I>nput type"},
+    {9, 60, "<P>age"},
+    {10, 60, "<R>ead"},
+    {11, 60, "<S>can"},
+    {12, 60, "<W>rite"},
+    {13, 60, "<Z>qox exit"},
+    {2, 2, "  _____   _____   _____   _____     ______"},
+    {2, 56, "_________________"},
+};
+
+const char* file_access_field(const TerminalState& s) {
+  return s.file_access != 0 ? "\x1b[0m O N " : "\x1b[7m OFF \x1b[0m";
+}
+
+}  // namespace
+
+const char* status_name(InputType t) {
+  switch (t) {
+    case InputType::DEC:
+      return " DEC ";
+    case InputType::HEX:
+      return " HEX ";
+    case InputType::OCT:
+      return " OCT ";
+    case InputType::ASC:
+      return " ASC ";
+  }
+  return " DEC ";
+}
+
+void reset_state(TerminalState& s) {
+  TerminalState fresh;
+  fresh.console = s.console;
+  fresh.disks = s.disks;
+  fresh.files = s.files;
+  fresh.printer = s.printer;
+  s = std::move(fresh);
+}
+
+void draw_frame(TerminalState& s) {
+  clear_screen(s);
+  for (const FrameText& t : FRAME) {
+    move_cursor(s, t.row, t.col);
+    print(s, t.text);
+  }
+  move_cursor(s, 20, 58);
+  print(s, "\x1b[7mInput is: ");
+  print(s, status_name(s.input_type));
+  print(s, "\x1b[0m");
+  move_cursor(s, 22, 56);
+  print(s, " QORV Version 3.0 ");
+  move_cursor(s, 15, 56);
+  print(s, "File access: ");
+  print(s, file_access_field(s));
+}
+
+void show_input_type(TerminalState& s) {
+  move_cursor(s, 20, 58);
+  print(s, "Input is: \x1b[7m");
+  print(s, status_name(s.input_type));
+  print(s, "\x1b[0m");
+}
+
+void change_input_type(TerminalState& s) {
+  move_cursor(s, 24, 1);
+  print(s, "Change to: <D>ec, <H>ex, <O>ct, <A>sc ? \x1b[K");
+  switch (wait_key(s)) {
+    case 'D':
+      s.input_type = InputType::DEC;
+      break;
+    case 'H':
+      s.input_type = InputType::HEX;
+      break;
+    case 'O':
+      s.input_type = InputType::OCT;
+      break;
+    case 'A':
+      s.input_type = InputType::ASC;
+      break;
+    default:
+      break;
+  }
+  if (s.page_mode_active == 1) return;
+  show_input_type(s);
+}
+
+void toggle_file_access(TerminalState& s) {
+  s.file_access = s.file_access != 0 ? 0 : 1;
+  move_cursor(s, 15, 69);
+  print(s, file_access_field(s));
+}
+
+void restore_main_screen(TerminalState& s, int first) {
+  s.list_position = static_cast<std::int16_t>(first);
+  draw_frame(s);
+  s.page_mode_active = 0;
+  redraw_list(s);
+  settle_list(s);
+}
+
+void start_up(TerminalState& s) {
+  reset_state(s);
+  print(s, "\x1b[0m\x1b[2J");
+  draw_frame(s);
+}
+
+}  // namespace qorv3

@@ -1,0 +1,36 @@
+// The terminal primitives every command uses: text and ANSI sequences out
+// (rows 1-25 and columns 1-80, row first), direct keys in, and typed numbers
+// and byte values read from the line input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "qorv3/terminal_state.hpp"
+
+namespace qorv3 {
+
+// printf into a string.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+void print(TerminalState& s, std::string_view text);
+void move_cursor(TerminalState& s, int row, int col);
+void clear_screen(TerminalState& s);
+
+// One direct console read without echo: the waiting byte, or 0 when none is
+// waiting (a key without a character gives 0, then its scan code).
+std::uint8_t poll_key(TerminalState& s);
+// The next non-zero byte of direct console input; waits for it.
+std::uint8_t wait_key(TerminalState& s);
+
+// The three conversions of enter_number: "%d", "%x" and "%o".
+enum class NumberFormat { DEC, HEX, OCT };
+
+// Reads a 16-bit number into field. When nothing converts (or input has
+// ended) the field keeps its value and one pending character is dropped.
+void enter_number(TerminalState& s, NumberFormat f, std::int16_t& field);
+// Reads a byte value into entry_value in the current input type.
+void enter_value(TerminalState& s);
+
+}  // namespace qorv3

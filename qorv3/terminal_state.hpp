@@ -1,0 +1,75 @@
+// The terminal editor's one record of state, and its constants.
+//
+// Byte numbers are buffer positions 0..4095; the byte list shows 19 of them
+// on screen rows 4..22. Screen rows and columns count from 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "qorv3/line_input.hpp"
+
+namespace platform {
+class DiskService;
+class Printer;
+namespace terminal {
+class Console;
+}
+}  // namespace platform
+
+namespace qorv3 {
+
+class DosFiles;
+
+constexpr int BUFR = 4096;
+constexpr int LAST_BYTE = BUFR - 1;
+constexpr int LIST_LINES = 19;
+constexpr int LIST_STEP = 18;
+constexpr int LIST_TOP_ROW = 4;
+constexpr std::uint8_t KEY_ESCAPE = 27;
+constexpr const char* UNNAMED_FILE = "??????????.???";
+constexpr std::size_t FILE_NAME_MAX = 15;
+
+enum class InputType : std::int16_t { DEC = 0, HEX = 1, OCT = 2, ASC = 3 };
+
+// " DEC ", " HEX ", " OCT " or " ASC ".
+const char* status_name(InputType t);
+
+struct TerminalState {
+  std::array<std::uint8_t, BUFR> buffer{};
+  InputType input_type = InputType::DEC;
+  std::int16_t file_access = 0;
+  // The byte the list is anchored at; between commands, the byte on the
+  // list's bottom line.
+  std::int16_t list_position = 0;
+  std::int16_t drive = -2;  // 0 = A ... 5 = F; -2 before any record dialogue
+  std::int16_t record_number = 0;
+  std::string file_name = UNNAMED_FILE;
+  int file_handle = -1;
+  std::int32_t file_length = 0;
+  std::int32_t start_byte = 0;
+  std::uint16_t byte_count = 0;
+  std::int16_t transfer_count = 0;
+  std::int16_t page_mode_active = 0;
+  std::int16_t print_request = 0;
+  std::uint8_t command_key = 0;
+  std::uint8_t page_key = 0;
+  std::int16_t entry_a = 0;
+  std::int16_t entry_b = 0;
+  std::int16_t entry_c = 0;
+  std::int16_t entry_value = 0;
+
+  // The typed line that entries read from, with its unread rest.
+  LineInput line_input;
+  // The host's devices, owned by whoever runs the program.
+  platform::terminal::Console* console = nullptr;
+  platform::DiskService* disks = nullptr;
+  DosFiles* files = nullptr;
+  platform::Printer* printer = nullptr;
+};
+
+// Start values of every field (the devices are kept).
+void reset_state(TerminalState& s);
+
+}  // namespace qorv3

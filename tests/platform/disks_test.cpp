@@ -1,0 +1,179 @@
+// Sector I/O on disk image files and the DOS error codes of its failures.
+#include "platform/disks.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace platform {
+namespace {
+
+class Disks : public ::testing::Test {
+ protected:
+  Disks() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "disks-test-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  ~Disks() override { std::filesystem::remove_all(dir_); }
+
+  std::string image(const std::string& name, std::vector<std::uint8_t> bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  static std::vector<std::uint8_t> pattern(std::size_t n, unsigned sector_size = 0) {
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 7 + i / 512);
+    if (sector_size != 0 && n >= 13) {
+      v[11] = static_cast<std::uint8_t>(sector_size & 0xFF);
+      v[12] = static_cast<std::uint8_t>(sector_size >> 8);
+    }
+    return v;
+  }
+  // Drive A is path (when given); every other drive is unset.
+  HostDisks disks(const std::string& path) {
+    return HostDisks([path](int drive) -> std::optional<std::string> {
+      if (drive == 0 && !path.empty()) return path;
+      return std::nullopt;
+    });
+  }
+
+  std::filesystem::path dir_;
+};
+
+struct SizeCase {
+  unsigned declared;
+  unsigned expected;
+};
+
+class BootSectorSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(BootSectorSize, AcceptsOnlyTheUsualSizes) {
+  std::vector<std::uint8_t> head(512, 0);
+  head[11] = static_cast<std::uint8_t>(GetParam().declared & 0xFF);
+  head[12] = static_cast<std::uint8_t>(GetParam().declared >> 8);
+  EXPECT_EQ(boot_sector_size(head), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BootSectorSize,
+                         ::testing::Values(SizeCase{512, 512}, SizeCase{1024, 1024},
+                                           SizeCase{2048, 2048}, SizeCase{4096, 4096},
+                                           SizeCase{0, 512}, SizeCase{256, 512}, SizeCase{513, 512},
+                                           SizeCase{8192, 512}));
+
+TEST(DiskVariables, NameTheDriveLetter) {
+  EXPECT_EQ(drive_variable(0), "QORV_DRIVE_A");
+  EXPECT_EQ(drive_variable(25), "QORV_DRIVE_Z");
+}
+
+TEST(DiskVariables, EnvironmentMapping) {
+  ::setenv("QORV_DRIVE_Q", "/nonexistent/qorv-test.img", 1);
+  ::unsetenv("QORV_DRIVE_R");
+  HostDisks d = HostDisks::from_environment();
+  unsigned n = 0;
+  std::vector<std::uint8_t> buf(512);
+  EXPECT_EQ(d.read_sector(16, 0, buf).error, DiskError::NOT_READY);
+  EXPECT_EQ(d.read_sector(17, 0, buf).error, DiskError::UNKNOWN_UNIT);
+  EXPECT_FALSE(d.bytes_per_sector(17, n).ok);
+  ::unsetenv("QORV_DRIVE_Q");
+}
+
+TEST_F(Disks, ReadsTheSectorOfTheImagesSize) {
+  const auto bytes = pattern(4 * 1024, 1024);
+  HostDisks d = disks(image("a.img", bytes));
+  unsigned size = 0;
+  ASSERT_TRUE(d.bytes_per_sector(0, size).ok);
+  EXPECT_EQ(size, 1024u);
+  std::vector<std::uint8_t> buf(4096, 0xEE);
+  ASSERT_TRUE(d.read_sector(0, 2, buf).ok);
+  EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 1024, bytes.begin() + 2048));
+  EXPECT_EQ(buf[1024], 0xEE);
+}
+
+TEST_F(Disks, ImageWithoutABootSectorValueHas512ByteSectors) {
+  HostDisks d = disks(image("plain.img", std::vector<std::uint8_t>(2048, 0x55)));
+  unsigned size = 0;
+  ASSERT_TRUE(d.bytes_per_sector(0, size).ok);
+  EXPECT_EQ(size, 512u);
+}
+
+TEST_F(Disks, WriteChangesOnlyItsSector) {
+  const auto bytes = pattern(2048, 512);
+  const std::string path = image("w.img", bytes);
+  HostDisks d = disks(path);
+  std::vector<std::uint8_t> out(512, 0xA5);
+  ASSERT_TRUE(d.write_sector(0, 1, out).ok);
+  std::ifstream f(path, std::ios::binary);
+  std::vector<std::uint8_t> after((std::istreambuf_iterator<char>(f)), {});
+  ASSERT_EQ(after.size(), 2048u);
+  EXPECT_TRUE(std::equal(after.begin(), after.begin() + 512, bytes.begin()));
+  EXPECT_TRUE(
+      std::all_of(after.begin() + 512, after.begin() + 1024, [](auto b) { return b == 0xA5; }));
+  EXPECT_TRUE(std::equal(after.begin() + 1024, after.end(), bytes.begin() + 1024));
+}
+
+struct FailCase {
+  const char* what;
+  std::size_t image_size;  // 0: no image file at all
+  std::uint16_t sector;
+  bool write;
+  bool read_only;
+  DiskError error;
+};
+
+class DiskFailures : public Disks, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(DiskFailures, GiveTheirDosCode) {
+  const FailCase& c = GetParam();
+  std::string path = (dir_ / "missing.img").string();
+  if (c.image_size != 0) path = image("f.img", pattern(c.image_size));
+  if (c.read_only) ::chmod(path.c_str(), 0444);
+  HostDisks d = disks(std::string(c.what) == "unset" ? "" : path);
+  std::vector<std::uint8_t> buf(512, 1);
+  const DiskStatus st =
+      c.write ? d.write_sector(0, c.sector, buf) : d.read_sector(0, c.sector, buf);
+  EXPECT_FALSE(st.ok) << c.what;
+  EXPECT_EQ(static_cast<int>(st.error), static_cast<int>(c.error)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiskFailures,
+    ::testing::Values(FailCase{"unset", 1024, 0, false, false, DiskError::UNKNOWN_UNIT},
+                      FailCase{"unset", 1024, 0, true, false, DiskError::UNKNOWN_UNIT},
+                      FailCase{"missing", 0, 0, false, false, DiskError::NOT_READY},
+                      FailCase{"missing", 0, 0, true, false, DiskError::NOT_READY},
+                      FailCase{"beyond", 1024, 2, false, false, DiskError::SECTOR_NOT_FOUND},
+                      FailCase{"partly", 1000, 1, false, false, DiskError::SECTOR_NOT_FOUND},
+                      FailCase{"beyond-w", 1024, 5, true, false, DiskError::SECTOR_NOT_FOUND},
+                      FailCase{"readonly", 1024, 0, true, true, DiskError::WRITE_PROTECTED}));
+
+TEST_F(Disks, ReadOnlyImageIsStillReadable) {
+  const std::string path = image("ro.img", pattern(1024));
+  ::chmod(path.c_str(), 0444);
+  HostDisks d = disks(path);
+  std::vector<std::uint8_t> buf(512);
+  EXPECT_TRUE(d.read_sector(0, 1, buf).ok);
+}
+
+TEST_F(Disks, TooSmallABufferIsRefused) {
+  HostDisks d = disks(image("b.img", pattern(4096, 2048)));
+  std::vector<std::uint8_t> buf(512);
+  EXPECT_EQ(d.read_sector(0, 0, buf).error, DiskError::READ_FAULT);
+  EXPECT_EQ(d.write_sector(0, 0, buf).error, DiskError::WRITE_FAULT);
+}
+
+TEST_F(Disks, ADirectoryIsNotReady) {
+  HostDisks d = disks(dir_.string());
+  std::vector<std::uint8_t> buf(512);
+  EXPECT_EQ(d.read_sector(0, 0, buf).error, DiskError::NOT_READY);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The printer byte stream: opened on first use, appended to, failures kept.
+#include "platform/printer.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+namespace {
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  PrinterTest() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "printer-test-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  ~PrinterTest() override { std::filesystem::remove_all(dir_); }
+  std::string contents(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+  }
+  std::filesystem::path dir_;
+};
+
+TEST(PrinterPath, FromTheVariableOrTheDefault) {
+  EXPECT_EQ(printer_path(nullptr), "qorv-printer.txt");
+  EXPECT_EQ(printer_path(""), "qorv-printer.txt");
+  EXPECT_EQ(printer_path("/dev/usb/lp0"), "/dev/usb/lp0");
+  ::setenv("QORV_PRINTER", "/tmp/x.txt", 1);
+  EXPECT_EQ(printer_path_from_environment(), "/tmp/x.txt");
+  ::unsetenv("QORV_PRINTER");
+  EXPECT_EQ(printer_path_from_environment(), "qorv-printer.txt");
+}
+
+TEST_F(PrinterTest, NothingSentMeansNoFile) {
+  const std::string path = (dir_ / "p.txt").string();
+  {
+    Printer p(path);
+    EXPECT_FALSE(p.is_open());
+    EXPECT_TRUE(p.close());
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(PrinterTest, BytesGoOutAsTheyAreAndAppend) {
+  const std::string path = (dir_ / "p.txt").string();
+  std::ofstream(path) << "old\n";
+  {
+    Printer p(path);
+    EXPECT_TRUE(p.write("ab\n"));
+    EXPECT_TRUE(p.is_open());
+    EXPECT_EQ(contents(path), "old\nab\n");  // no buffering
+    const std::uint8_t raw[] = {0, 0xFF, '\r'};
+    EXPECT_TRUE(p.write(std::span<const std::uint8_t>(raw)));
+    EXPECT_TRUE(p.close());
+  }
+  EXPECT_EQ(contents(path), std::string("old\nab\n\0\xFF\r", 10));
+}
+
+TEST_F(PrinterTest, OpenFailureIsReportedAndTriedAgain) {
+  const std::string path = (dir_ / "later" / "p.txt").string();
+  Printer p(path);
+  EXPECT_FALSE(p.write("x"));
+  EXPECT_EQ(p.error(), "cannot open: No such file or directory");
+  std::filesystem::create_directory(dir_ / "later");
+  EXPECT_TRUE(p.write("y"));
+  EXPECT_TRUE(p.close());
+  EXPECT_EQ(contents(path), "y");
+}
+
+TEST_F(PrinterTest, WriteFailureIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Printer p("/dev/full");
+  EXPECT_FALSE(p.write("page"));
+  EXPECT_EQ(p.error(), "cannot write: No space left on device");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,296 @@
+// File dialogues with file access on: limits, messages, files on disk, and
+// host failures from a file layer that fails on request.
+#include "qorv3/file_dialogs.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "qorv3/command_loop.hpp"
+#include "qorv3/main_screen.hpp"
+#include "tests/qorv3/qorv3_fixture.hpp"
+
+namespace qorv3::test {
+namespace {
+
+class FileDialogs : public Qorv3Test {
+ protected:
+  FileDialogs() {
+    start_up(s);
+    s.file_access = 1;
+  }
+  void command(std::uint8_t key, const std::string& script) {
+    console.type(script);
+    console.clear_output();
+    dispatch(s, key);
+    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+  }
+  // The dialogue's text as printed (without the screen and cursor sequences).
+  std::string said() const {
+    std::string out;
+    const std::string& o = console.output();
+    for (std::size_t i = 0; i < o.size(); ++i) {
+      if (o[i] == '\x1b') {
+        while (i < o.size() && !(o[i] >= 0x40 && o[i] <= 0x7E && o[i] != '[')) ++i;
+        continue;
+      }
+      if (o[i] != '\r') out += o[i];
+    }
+    return out;
+  }
+};
+
+struct ReadCase {
+  std::size_t file_size;
+  const char* entries;  // start and count lines
+  const char* message;  // the text that ends the pass
+  int bytes_read;       // -1: nothing read
+};
+
+class ReadLimits : public FileDialogs, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadLimits, ChecksAndReads) {
+  const ReadCase& c = GetParam();
+  const auto bytes = counting_bytes(c.file_size);
+  write_file_bytes(dir.file("DATA.BIN"), bytes);
+  s.buffer.fill(0xEE);
+  command('R', std::string("DATA.BIN\r") + c.entries + "Y");
+  const std::string t = said();
+  EXPECT_NE(t.find(format("\nThe file is %zu bytes in length\n", c.file_size)), std::string::npos)
+      << t;
+  EXPECT_NE(t.find(c.message), std::string::npos) << t;
+  if (c.bytes_read < 0) {
+    EXPECT_EQ(s.buffer[0], 0xEE);
+  } else {
+    const std::size_t start = static_cast<std::size_t>(s.start_byte);
+    for (int i = 0; i < c.bytes_read; ++i)
+      ASSERT_EQ(s.buffer[static_cast<std::size_t>(i)], bytes[start + static_cast<std::size_t>(i)]);
+    if (c.bytes_read < BUFR) {
+      EXPECT_EQ(s.buffer[static_cast<std::size_t>(c.bytes_read)], 0xEE);
+    }
+    EXPECT_EQ(s.transfer_count, c.bytes_read);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadLimits,
+    ::testing::Values(ReadCase{100, "90\r50\r", "\nDone!  10 bytes read.\n", 10},
+                      ReadCase{5000, "904\r9999\r", "\nDone!  4096 bytes read.\n", 4096},
+                      ReadCase{10000, "0\r5000\r", "\nMaximum is BUFR!", -1},
+                      ReadCase{0, "0\r", "\nMaximum starting byte is -1", -1},
+                      ReadCase{100, "100\r", "\nMaximum starting byte is 99", -1},
+                      ReadCase{100, "-1\r", "\nMinimum byte is 0", -1},
+                      ReadCase{100, "5\r0\r", "\nMinimum # bytes is 1!", -1},
+                      ReadCase{100, "99\r1\r", "\nDone!  1 bytes read.\n", 1},
+                      ReadCase{8000, "0\r4096\r", "\nDone!  4096 bytes read.\n", 4096},
+                      ReadCase{8000, "0\r4097\r", "\nMaximum is BUFR!", -1}));
+
+TEST_F(FileDialogs, ReadDialogueText) {
+  write_file_bytes(dir.file("F.TXT"), counting_bytes(100));
+  command('R', "F.TXT\r90\r50\rY");
+  const std::string expected =
+      "\nFile to read: F.TXT\n"
+      "\nThe file is 100 bytes in length\n"
+      "\nStarting byte: 90\n"
+      "\nNumber of bytes to read: 50\n"
+      "\nDone!  10 bytes read.\n"
+      "\nExit to the command level (<Y>es)?"
+      "    DEC     HEX     OCT     ASC       byte";  // the main screen again
+  EXPECT_EQ(said().substr(0, expected.size()), expected);
+  EXPECT_EQ(console.output().substr(0, 14), "\x1b[2J\x1b[2J\x1b[1;3H");
+  EXPECT_EQ(s.file_name, "F.TXT");
+  EXPECT_EQ(s.start_byte, 90);
+  EXPECT_EQ(s.byte_count, 10);
+  EXPECT_EQ(s.list_position, 18);
+  EXPECT_EQ(text(4, 5, 7), " 90");
+}
+
+TEST_F(FileDialogs, MissingFileCannotBeOpened) {
+  command('R', "NONE.TXT\rY");
+  EXPECT_NE(said().find("\nUnable to open NONE.TXT\n\nExit to the command level"),
+            std::string::npos);
+}
+
+TEST_F(FileDialogs, LowerCaseYStartsTheDialogueAgain) {
+  write_file_bytes(dir.file("F.TXT"), counting_bytes(10));
+  command('R', "F.TXT\r1\r2\ryF.TXT\r3\r1\rY");
+  EXPECT_EQ(s.buffer[0], 3);
+  EXPECT_EQ(s.buffer[1], 2);
+}
+
+TEST_F(FileDialogs, NameIsFoundCaseInsensitivelyWithADrive) {
+  std::filesystem::create_directory(dir.path() / "Sub");
+  write_file_bytes(dir.file("Sub/Data.Bin"), counting_bytes(50));
+  command('R', "A:SUB\\DATA.BIN\r40\r5\rY");
+  EXPECT_EQ(s.buffer[0], 40);
+  EXPECT_EQ(s.transfer_count, 5);
+  EXPECT_EQ(s.file_name, "A:SUB\\DATA.BIN");
+}
+
+TEST_F(FileDialogs, LongNameKeepsFifteenCharactersAndTheRestIsPending) {
+  command('R', "ABCDEFGHIJKLMNOPQ\rY");
+  EXPECT_EQ(s.file_name, "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(s.line_input.rest(), "PQ\n");
+}
+
+TEST_F(FileDialogs, FailedEntriesKeepTheFieldsAndTheTypedText) {
+  write_file_bytes(dir.file("F.TXT"), counting_bytes(100));
+  s.start_byte = 95;
+  s.byte_count = 3;
+  // "x" converts as neither number; it stays and becomes the next file name.
+  command('R', "F.TXT\rx\ryY");
+  EXPECT_EQ(s.start_byte, 95);
+  EXPECT_EQ(s.byte_count, 3);
+  EXPECT_EQ(s.buffer[0], 95);
+  EXPECT_NE(said().find("\nUnable to open x\n"), std::string::npos);
+}
+
+TEST_F(FileDialogs, FiveDigitCountTakesFourAndLeavesOnePending) {
+  write_file_bytes(dir.file("F.TXT"), counting_bytes(2000));
+  command('R', "F.TXT\r0\r12345\rY");
+  EXPECT_EQ(s.byte_count, 1234);
+  EXPECT_EQ(s.transfer_count, 1234);
+  EXPECT_EQ(s.line_input.rest(), "5\n");
+}
+
+TEST_F(FileDialogs, ADeviceHasNoLength) {
+  command('R', "/dev/null\rY");
+  EXPECT_NE(said().find("\nAn error (seek/read) has occurred - closing file.\nExit"),
+            std::string::npos)
+      << said();
+  std::filesystem::create_directory(dir.path() / "D");
+  command('R', "D\rY");
+  EXPECT_NE(said().find("\nAn error (seek/read) has occurred - closing file."), std::string::npos);
+}
+
+struct WriteCase {
+  std::size_t file_size;
+  const char* entries;
+  const char* message;
+  std::size_t size_after;
+};
+
+class WriteLimits : public FileDialogs, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteLimits, ChecksAndWrites) {
+  const WriteCase& c = GetParam();
+  write_file_bytes(dir.file("OUT.BIN"), std::vector<std::uint8_t>(c.file_size, 0x11));
+  for (std::size_t i = 0; i < BUFR; ++i) s.buffer[i] = static_cast<std::uint8_t>(0x80 + i % 64);
+  command('W', std::string("OUT.BIN\r") + c.entries + "Y");
+  EXPECT_NE(said().find(c.message), std::string::npos) << said();
+  EXPECT_EQ(std::filesystem::file_size(dir.file("OUT.BIN")), c.size_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WriteLimits,
+    ::testing::Values(WriteCase{100, "100\r10\rW", "\nDone!  10 bytes written.\n", 110},
+                      WriteCase{100, "101\r", "\nMaximum starting byte is 100", 100},
+                      WriteCase{100, "-5\r", "\nMinimum byte is 0", 100},
+                      WriteCase{100, "0\r0\r", "\nMinimum # bytes is 1!", 100},
+                      WriteCase{100, "0\r4097\r", "\nMaximum is BUFR!", 100},
+                      WriteCase{100, "50\r4096\rW", "\nDone!  4096 bytes written.\n", 4146},
+                      WriteCase{100, "10\r5\rw", "\nReady to write to OUT.BIN; <W>rite?", 100}));
+
+TEST_F(FileDialogs, WriteOverwritesInsideTheFile) {
+  write_file_bytes(dir.file("OUT.BIN"), std::vector<std::uint8_t>(20, 0x11));
+  s.buffer[0] = 1;
+  s.buffer[1] = 2;
+  s.buffer[2] = 3;
+  command('W', "OUT.BIN\r5\r3\rWY");
+  auto expected = std::vector<std::uint8_t>(20, 0x11);
+  expected[5] = 1;
+  expected[6] = 2;
+  expected[7] = 3;
+  EXPECT_EQ(read_file_bytes(dir.file("OUT.BIN")), expected);
+  EXPECT_EQ(s.transfer_count, 3);
+}
+
+TEST_F(FileDialogs, WriteToAMissingNameCreatesNothing) {
+  command('W', "NEW.BIN\rY");
+  EXPECT_NE(said().find("\nUnable to open NEW.BIN\n\nExit to the command level (<Y>es)?"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("NEW.BIN")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.bin")));
+}
+
+TEST_F(FileDialogs, WriteExitQuestionHasNoEraseToEndOfLine) {
+  command('W', "NEW.BIN\rY");
+  EXPECT_NE(console.output().find("(<Y>es)?\x1b[2J"), std::string::npos);
+  command('R', "NEW.BIN\rY");
+  EXPECT_NE(console.output().find("(<Y>es)?\x1b[K"), std::string::npos);
+}
+
+TEST_F(FileDialogs, WriteToAReadOnlyFileCannotBeOpened) {
+  write_file_bytes(dir.file("RO.BIN"), counting_bytes(10));
+  ::chmod(dir.file("RO.BIN").c_str(), 0444);
+  command('W', "RO.BIN\rY");
+  EXPECT_NE(said().find("\nUnable to open RO.BIN\n"), std::string::npos);
+  EXPECT_EQ(read_file_bytes(dir.file("RO.BIN")), counting_bytes(10));
+  command('R', "RO.BIN\r0\r4\rY");
+  EXPECT_EQ(s.transfer_count, 4);
+}
+
+// A file layer whose calls fail on request.
+class FailingFiles : public DosFiles {
+ public:
+  bool fail_open = false, fail_length = false, fail_seek = false, fail_read = false,
+       fail_write = false, fail_close = false;
+  int closes = 0;
+  std::int32_t length = 100;
+
+  int open(const std::string&, Access) override { return fail_open ? -1 : 5; }
+  std::int32_t seek_end(int) override { return fail_length ? -1 : length; }
+  std::int32_t seek_set(int, std::int32_t pos) override { return fail_seek ? -1 : pos; }
+  int read(int, std::span<std::uint8_t> out) override {
+    return fail_read ? -1 : static_cast<int>(out.size());
+  }
+  int write(int, std::span<const std::uint8_t> in) override {
+    return fail_write ? -1 : static_cast<int>(in.size());
+  }
+  int close(int) override {
+    ++closes;
+    return fail_close ? -1 : 0;
+  }
+};
+
+struct FailureCase {
+  const char* what;
+  bool FailingFiles::*flag;
+  std::uint8_t command;
+  const char* script;
+  const char* message;
+  int closes;
+};
+
+class HostFailures : public FileDialogs, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HostFailures, AreReportedAndTheFileIsClosed) {
+  const FailureCase& c = GetParam();
+  FailingFiles failing;
+  failing.*(c.flag) = true;
+  s.files = &failing;
+  command(c.command, c.script);
+  EXPECT_NE(said().find(c.message), std::string::npos) << c.what << "\n" << said();
+  EXPECT_EQ(failing.closes, c.closes) << c.what;
+  if (c.flag != &FailingFiles::fail_close) {
+    EXPECT_EQ(said().find("Done!"), std::string::npos) << c.what;
+  }
+}
+
+constexpr const char* IO = "\nAn error (seek/read) has occurred - closing file.\nExit";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostFailures,
+    ::testing::Values(FailureCase{"open", &FailingFiles::fail_open, 'R', "F\rY",
+                                  "\nUnable to open F\n", 0},
+                      FailureCase{"length", &FailingFiles::fail_length, 'R', "F\rY", IO, 1},
+                      FailureCase{"seek", &FailingFiles::fail_seek, 'R', "F\r0\r10\rY", IO, 1},
+                      FailureCase{"read", &FailingFiles::fail_read, 'R', "F\r0\r10\rY", IO, 1},
+                      FailureCase{"write", &FailingFiles::fail_write, 'W', "F\r0\r10\rWY", IO, 1},
+                      FailureCase{"wseek", &FailingFiles::fail_seek, 'W', "F\r0\r10\rY", IO, 1},
+                      FailureCase{"close", &FailingFiles::fail_close, 'R', "F\r0\r10\rY",
+                                  "\nDone!  10 bytes read.\n\nCan't close the file!!!\nExit", 1}));
+
+}  // namespace
+}  // namespace qorv3::test

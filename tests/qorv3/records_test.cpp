@@ -1,0 +1,170 @@
+// Logical record read and write with file access off.
+#include "qorv3/records.hpp"
+
+#include <gtest/gtest.h>
+
+#include "qorv3/command_loop.hpp"
+#include "qorv3/main_screen.hpp"
+#include "tests/qorv3/qorv3_fixture.hpp"
+
+namespace qorv3::test {
+namespace {
+
+class Records : public Qorv3Test {
+ protected:
+  Records() {
+    FakeDisks::Drive b;
+    b.bytes.resize(512 * 20);
+    for (std::size_t i = 0; i < b.bytes.size(); ++i)
+      b.bytes[i] = static_cast<std::uint8_t>(i / 512 + i);
+    disks.drives[1] = b;
+    disks.drives[0] = FakeDisks::Drive{512, std::vector<std::uint8_t>(512 * 20, 0)};
+    start_up(s);
+  }
+  // Runs one command; its script must be used up exactly.
+  void command(std::uint8_t key, const std::string& script) {
+    console.type(script);
+    dispatch(s, key);
+    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+  }
+};
+
+TEST_F(Records, ReadBringsTheSectorAndShowsTheListFromZero) {
+  s.buffer[600] = 0x77;
+  command('R', "b0\r ");
+  for (int i = 0; i < 512; ++i)
+    ASSERT_EQ(s.buffer[static_cast<std::size_t>(i)],
+              disks.drives[1].bytes[static_cast<std::size_t>(i)])
+        << i;
+  EXPECT_EQ(s.buffer[600], 0x77);  // the rest of the buffer is untouched
+  EXPECT_EQ(s.drive, 1);
+  EXPECT_EQ(s.record_number, 0);
+  EXPECT_EQ(text(4, 39, 42), "   0");
+  EXPECT_EQ(text(22, 39, 42), "  18");
+  EXPECT_EQ(s.list_position, 18);
+  EXPECT_EQ(trimmed(1), "    DEC     HEX     OCT     ASC       byte               Command Menu");
+}
+
+TEST_F(Records, ReadOfARecordFurtherOn) {
+  command('R', "B3\rx");
+  EXPECT_EQ(s.buffer[0], disks.drives[1].bytes[3 * 512]);
+  EXPECT_EQ(s.buffer[511], disks.drives[1].bytes[3 * 512 + 511]);
+  EXPECT_EQ(s.record_number, 3);
+}
+
+TEST_F(Records, PromptsOfTheReadDialogue) {
+  console.type("A7\r");
+  EXPECT_THROW(dispatch(s, 'R'), ScriptRanOut);
+  EXPECT_EQ(trimmed(6), "         Read from drive (letter only): A");
+  EXPECT_EQ(trimmed(8), "         Logical record number: 7");
+  EXPECT_EQ(trimmed(12), "         Depress any key when ready...");
+}
+
+TEST_F(Records, DriveOutsideAToFEndsWithoutTransfer) {
+  for (const char* key : {"Q", "g", "@", "1"}) {
+    command('R', key);
+    EXPECT_EQ(disks.reads, 0) << key;
+    EXPECT_EQ(s.list_position, 18) << key;
+    EXPECT_EQ(text(4, 39, 42), "   0");
+  }
+  EXPECT_EQ(s.drive, -2);
+}
+
+TEST_F(Records, NegativeRecordOrEscapeAsksForTheDriveAgain) {
+  command('R', "A-1\rA5\r\x1bQ");
+  EXPECT_EQ(disks.reads, 0);
+  EXPECT_EQ(s.record_number, 5);
+  EXPECT_EQ(s.drive, 0);
+}
+
+TEST_F(Records, WriteNeedsAnUpperCaseW) {
+  s.buffer[0] = 0xAB;
+  command('W', "A10\rw");
+  EXPECT_EQ(disks.writes, 0);
+  command('W', "a10\rW");
+  EXPECT_EQ(disks.writes, 1);
+  EXPECT_EQ(disks.drives[0].bytes[10 * 512], 0xAB);
+  EXPECT_EQ(s.record_number, 10);
+}
+
+TEST_F(Records, PromptsOfTheWriteDialogue) {
+  console.type("c12\r");
+  EXPECT_THROW(dispatch(s, 'W'), ScriptRanOut);
+  EXPECT_EQ(trimmed(6), "         Write to drive (letter only): C");
+  EXPECT_EQ(trimmed(8), "         logical record number: 12");
+  EXPECT_EQ(trimmed(12), "         About to write to logical record 12; <W>rite?");
+}
+
+struct ErrorCase {
+  std::uint8_t code;
+  const char* message;  // empty: no message and no key wait
+};
+
+class DiskErrors : public Records, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(DiskErrors, ReadFailureShowsItsMessage) {
+  disks.forced_error = GetParam().code;
+  const bool waits = *GetParam().message != '\0';
+  command('R', waits ? "A0\r k" : "A0\r ");
+  EXPECT_EQ(disks.reads, 1);
+  // The message was shown at row 20, column 10 (the frame has since been
+  // drawn again over it).
+  if (waits) {
+    EXPECT_NE(console.output().find(std::string("\x1b[20;10H") + GetParam().message),
+              std::string::npos);
+  } else {
+    EXPECT_EQ(console.output().find("\x1b[20;10H"), std::string::npos);
+  }
+}
+
+TEST_P(DiskErrors, WriteFailureShowsItsMessage) {
+  disks.forced_error = GetParam().code;
+  const bool waits = *GetParam().message != '\0';
+  command('W', waits ? "A0\rWk" : "A0\rW");
+  EXPECT_EQ(disks.writes, 1);
+  EXPECT_EQ(
+      console.output().find(std::string("\x1b[20;10H") + GetParam().message) != std::string::npos,
+      waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiskErrors,
+    ::testing::Values(ErrorCase{0, "Disk write protected!"}, ErrorCase{1, "Disk I/O error!"},
+                      ErrorCase{2, "Disk not ready!"}, ErrorCase{4, "Data error!"},
+                      ErrorCase{6, "Seek error!"}, ErrorCase{8, "Record not found"},
+                      ErrorCase{10, "Write fault!"}, ErrorCase{11, "Disk I/O error!"},
+                      ErrorCase{12, "Unidentified disk error!"}, ErrorCase{13, ""},
+                      ErrorCase{15, ""}));
+
+TEST_F(Records, RecordBeyondTheDiskIsNotFound) {
+  command('R', "B25\r k");
+  EXPECT_NE(console.output().find("Record not found"), std::string::npos);
+}
+
+TEST_F(Records, ErrorMessageWaitsOnTheDiskScreen) {
+  disks.forced_error = 2;
+  console.type("A0\r ");
+  EXPECT_THROW(dispatch(s, 'R'), ScriptRanOut);
+  EXPECT_EQ(text(20, 10, 24), "Disk not ready!");
+}
+
+TEST_F(Records, HostDrivesThroughTheEnvironmentMapping) {
+  const std::string image = dir.file("a.img");
+  std::vector<std::uint8_t> bytes = counting_bytes(2048);
+  bytes[11] = 0x00;
+  bytes[12] = 0x04;  // 1024 bytes per sector
+  write_file_bytes(image, bytes);
+  platform::HostDisks host([&](int drive) -> std::optional<std::string> {
+    if (drive == 0) return image;
+    return std::nullopt;
+  });
+  s.disks = &host;
+  command('R', "A1\r ");
+  EXPECT_EQ(s.buffer[0], bytes[1024]);
+  EXPECT_EQ(s.buffer[1023], bytes[2047]);
+  command('R', "B0\r k");  // unset drive: unknown unit
+  EXPECT_NE(console.output().find("Disk I/O error!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qorv3::test
