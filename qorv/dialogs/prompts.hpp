@@ -1,0 +1,28 @@
+// The numeric prompts of the command panel and the digit set of each
+// display mode. A prompt reads at the panel's cursor, which the caller has
+// left just past the label it wrote.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "qorv/shell/program_state.hpp"
+
+namespace qorv {
+
+constexpr std::string_view DEC_DIGITS = "0123456789";
+constexpr std::string_view OCT_DIGITS = "01234567";
+constexpr std::string_view HEX_DIGITS = "0123456789ABCDEFabcdef";
+
+// Indexed by DisplayMode; ASC (and the unused index 0) has no digit set.
+constexpr std::array<std::string_view, 5> mode_charsets{"", DEC_DIGITS, OCT_DIGITS, HEX_DIGITS, ""};
+
+// Up to five decimal digits into ps.entry_text; ps.entry_given tells whether
+// any was typed. Returns the value modulo 65,536.
+std::uint16_t prompt_decimal(ProgramState& ps);
+
+// Up to max_digits hexadecimal digits into ps.entry_text, as prompt_decimal.
+std::uint16_t prompt_hex(ProgramState& ps, int max_digits);
+
+}  // namespace qorv
