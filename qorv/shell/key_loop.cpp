@@ -1,0 +1,85 @@
+#include "qorv/shell/key_loop.hpp"
+
+#include "qorv/dialogs/menu_select.hpp"
+#include "qorv/screen/bios_services.hpp"
+#include "qorv/shell/dispatch.hpp"
+#include "qorv/shell/status_line.hpp"
+#include "qorv/views/view_window.hpp"
+
+namespace qorv {
+
+namespace {
+
+const MenuTable COMMAND_MENU{
+    0,
+    8,
+    {{
+        {1, 3, "BUFFER OPERATIONS    ", CMD_BUFFER_OPERATIONS},
+        {3, 3, "CHANGE BUFFER        ", CMD_CHANGE_BUFFER},
+        {5, 3, "EDIT THE BUFFER      ", CMD_EDIT},
+        {7, 3, "PAGE OPERATIONS      ", CMD_PAGE_OPERATIONS},
+        {9, 3, "READ INTO THE BUFFER ", CMD_READ},
+        {11, 3, "VIEW A WINDOW        ", CMD_VIEW},
+        {13, 3, "WRITE FROM THE BUFFER", CMD_WRITE},
+        {15, 3, "MOVE BUFFER<->MEMORY ", CMD_MOVE_MEMORY},
+        {17, 3, "QORV EXIT            ", CMD_EXIT},
+        {0, 0, "", 99},
+    }},
+};
+
+bool is_key(std::uint8_t scan_code, std::uint8_t ch, std::uint8_t want_scan, std::uint8_t want_ch) {
+  return scan_code == want_scan && ch == want_ch;
+}
+
+}  // namespace
+
+int hotkey_index(std::uint8_t ch, std::string_view letters) {
+  if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
+  const auto at = letters.find(static_cast<char>(ch));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+int command_popup(ProgramState& ps) {
+  return menu_select(ps, 0, 2, 48, 27, 19, ps.text_attr, ps.highlight_attr, COMMAND_MENU, 1,
+                     "QORV COMMAND MENU");
+}
+
+void run_key_loop(ProgramState& ps) {
+  int code = 0;
+  for (;;) {
+    // Dispatch the pending code (on the first pass and for keys that are no
+    // command this only clears the panel).
+    if (code == CMD_EXIT) return;
+    code = dispatch_command(ps, code);
+    if (code == CMD_EXIT) return;
+
+    for (;;) {
+      const KeyCode key = read_key(ps.pc);
+      const std::uint8_t ch = platform::key_char(key);
+      const std::uint8_t scan_code = platform::key_scan(key);
+      if (const int n = hotkey_index(ch, HOT_KEYS); n > 0) {
+        code = 900 + 10 * n;
+        break;
+      }
+      code = scan_code;
+      if (is_key(scan_code, ch, platform::scan::SPACE, ' ')) code = command_popup(ps);
+      if (code == platform::scan::ALT_G && ch == 0) {
+        ps.graphics_mode ^= 1;
+        draw_status_line(ps);
+        if (ps.active_view != 0) refresh_view(ps);
+      }
+      if (code == platform::scan::ESC && ch == 27 && ps.active_view != 0) close_active_view(ps);
+      if (code == platform::scan::F1 && ch == 0 && view_open(ps, 1)) {
+        if (ps.active_view == 1) continue;
+        activate_view(ps, 1);
+      }
+      if (code == platform::scan::F2 && ch == 0 && view_open(ps, 2)) {
+        if (ps.active_view == 2) continue;
+        activate_view(ps, 2);
+      }
+      if (code != 0) break;
+    }
+  }
+}
+
+}  // namespace qorv

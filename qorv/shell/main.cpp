@@ -1,0 +1,69 @@
+// qorv: the full-screen byte editor. Any argument other than --help and
+// --version selects the black-and-white screen.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/pc.hpp"
+#include "platform/terminal/curses/curses_front_end.hpp"
+#include "qorv/shell/program.hpp"
+#include "qorv/shell/program_state.hpp"
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: qorv [ANY-ARGUMENT]\n"
+    "A full-screen byte editor for files, disk sectors and the memory of an\n"
+    "emulated PC. With any argument the screen is black and white.\n"
+    "\n"
+    "Keys: B buffer operations, C change buffer, E edit, P page operations,\n"
+    "R read, V view a window, W write, M move buffer<->memory, Z exit;\n"
+    "Space the command menu; F1/F2 left/right view; Esc close the view;\n"
+    "Alt-G graphics characters; Ctrl-C ends the program at once.\n"
+    "\n"
+    "Environment:\n"
+    "  QORV_DRIVE_A .. QORV_DRIVE_Z  disk image file or block device of a drive\n"
+    "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("qorv 4.0");
+    return 0;
+  }
+  const bool black_and_white = argc > 1;
+
+  std::string error;
+  platform::Pc pc;
+  std::unique_ptr<platform::terminal::CursesFrontEnd> front_end =
+      platform::terminal::CursesFrontEnd::open(error);
+  if (!front_end) {
+    std::fprintf(stderr, "qorv: %s\n", error.c_str());
+    return 1;
+  }
+  pc.attach(front_end.get());
+  int status = 0;
+  std::string message;
+  {
+    qorv::ProgramState ps(pc);
+    try {
+      status = qorv::run_qorv(ps, black_and_white);
+    } catch (const qorv::ProgramEnd& end) {
+      status = end.status;
+      message = end.message;
+    }
+  }
+  pc.attach(nullptr);
+  front_end.reset();  // gives the terminal back before anything is printed
+  if (!message.empty()) std::fputs(message.c_str(), stderr);
+  return status;
+}

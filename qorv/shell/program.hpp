@@ -1,0 +1,13 @@
+// The whole run of qorv on a PC: start-up, the key loop and the exit sequence.
+#pragma once
+
+#include "qorv/shell/program_state.hpp"
+
+namespace qorv {
+
+// Returns the exit status. The exit sequence runs however the loop ends: the
+// exit command, or the end of the keyboard's input (a closed terminal,
+// Ctrl-C, a termination signal).
+int run_qorv(ProgramState& ps, bool black_and_white);
+
+}  // namespace qorv

@@ -1,0 +1,201 @@
+// The main loop from start-up to exit, driven by keys. Screen coordinates.
+#include "qorv/shell/key_loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include "qorv/shell/dispatch.hpp"
+#include "qorv/shell/program.hpp"
+#include "tests/qorv/qorv_fixture.hpp"
+
+namespace qorv {
+namespace {
+
+using platform::key_for_char;
+namespace keys = platform::keys;
+
+TEST(HotkeyIndex, FoldsLowerCaseAndFindsThePosition) {
+  struct Case {
+    std::uint8_t ch;
+    int want;
+  };
+  for (const Case& c : {Case{'B', 1}, Case{'b', 1}, Case{'Z', 9}, Case{'z', 9}, Case{'m', 8},
+                        Case{'A', 0}, Case{0, 0}, Case{'1', 0}, Case{' ', 0}, Case{'{', 0}})
+    EXPECT_EQ(hotkey_index(c.ch, HOT_KEYS), c.want) << c.ch;
+}
+
+class KeyLoopTest : public testing::StartedQorvTest {
+ protected:
+  // Runs the loop until the exit command, which is typed last.
+  void run(std::initializer_list<platform::KeyCode> keys) {
+    press(keys);
+    press({key_for_char('Z')});
+    run_key_loop(ps);
+    EXPECT_TRUE(pc.keys.empty()) << "the loop ended before its keys did";
+  }
+  std::uint8_t frame_of(int k) const { return char_at(12, k == 1 ? 1 : 29); }
+  // Writes into the command panel so that clearing it shows.
+  void scribble_on_panel() { wn_puts(ps.command_panel, 5, 0, "scribble"); }
+  bool panel_scribbled() const { return text_at(7, 58, 8) == "scribble"; }
+};
+
+TEST_F(KeyLoopTest, LowerCaseZEndsTheLoopWithoutAsking) {
+  press({key_for_char('z'), key_for_char('V')});
+  run_key_loop(ps);
+  EXPECT_EQ(pc.keys.size(), 1u);
+}
+
+TEST_F(KeyLoopTest, VTwiceOpensBothViewsAndAThirdIsRefused) {
+  bool refused = false;
+  press({key_for_char('V'), key_for_char('v'), key_for_char('V')});
+  at_next_wait([&] { refused = text_at(10, 26, 27) == "DELETE A WINDOW VIEW FIRST!"; },
+               keys::ENTER);  // closes the box
+  at_next_wait([] {}, key_for_char('Z'));
+  run_key_loop(ps);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ps.active_view, 2);
+  EXPECT_EQ(frame_of(1), 178);
+  EXPECT_EQ(frame_of(2), 176);
+}
+
+TEST_F(KeyLoopTest, FunctionKeysMoveTheLightFrame) {
+  run({key_for_char('V'), key_for_char('V'), keys::F1});
+  EXPECT_EQ(ps.active_view, 1);
+  EXPECT_EQ(frame_of(1), 176);
+  EXPECT_EQ(frame_of(2), 178);
+}
+
+TEST_F(KeyLoopTest, F1OnTheActiveLeftViewChangesNothingNotEvenThePanel) {
+  run({key_for_char('V')});
+  // The loop clears the panel on its first pass, so scribble once it waits.
+  at_next_wait([&] { scribble_on_panel(); }, keys::F1);
+  at_next_wait([&] { EXPECT_TRUE(panel_scribbled()); }, key_for_char('Z'));
+  run_key_loop(ps);
+  EXPECT_EQ(waits_left(), 0u);
+}
+
+TEST_F(KeyLoopTest, F1WithOnlyTheRightViewOpenOnlyClearsThePanel) {
+  run({key_for_char('V'), key_for_char('V'), keys::F1, keys::ESC});
+  ASSERT_EQ(ps.active_view, 2);
+  scribble_on_panel();
+  run({keys::F1});
+  EXPECT_EQ(ps.active_view, 2);
+  EXPECT_FALSE(panel_scribbled());
+}
+
+TEST_F(KeyLoopTest, KeysThatAreNoCommandOnlyClearThePanel) {
+  for (platform::KeyCode k : {key_for_char('A'), keys::DOWN, keys::F2, keys::ESC}) {
+    scribble_on_panel();
+    run({k});
+    EXPECT_FALSE(panel_scribbled()) << k;
+    EXPECT_EQ(ps.active_view, 0);
+  }
+}
+
+TEST_F(KeyLoopTest, EscClosesTheActiveView) {
+  run({key_for_char('V'), keys::ESC});
+  EXPECT_EQ(ps.active_view, 0);
+  EXPECT_EQ(ps.views[1].window, nullptr);
+}
+
+TEST_F(KeyLoopTest, AltGWithNoViewChangesOnlyTheStatusLine) {
+  run({keys::ALT_G});
+  EXPECT_EQ(ps.graphics_mode, 1);
+  EXPECT_EQ(text_at(24, 3, 10), " GM: ON  /");
+  run({keys::ALT_G});
+  EXPECT_EQ(text_at(24, 3, 10), " GM: OFF /");
+}
+
+TEST_F(KeyLoopTest, AltGWithAViewRedrawsIt) {
+  set_work_byte(0, 200);
+  run({key_for_char('V')});
+  EXPECT_EQ(text_at(2, 2 + 22, 4), "... ");
+  run({keys::ALT_G});
+  EXPECT_EQ(text_at(2, 2 + 22, 4), " \xC8  ");
+}
+
+TEST_F(KeyLoopTest, SpaceOpensTheMenuAndEscLeavesThePanelAlone) {
+  std::vector<std::string> before;
+  at_next_wait(
+      [&] {
+        scribble_on_panel();
+        for (int r = 0; r < 25; ++r) before.push_back(pc.video.row_text(r));
+      },
+      keys::SPACE);
+  bool menu_shown = false;
+  // The pop-up's frame is at row 2, column 48; item row r is screen row 3 + r.
+  at_next_wait(
+      [&] {
+        menu_shown = text_at(2, 54, 17) == "QORV COMMAND MENU" &&
+                     text_at(20, 52, 21) == "QORV EXIT            ";
+      },
+      keys::ESC);
+  at_next_wait(
+      [&] {
+        for (int r = 0; r < 25; ++r)
+          EXPECT_EQ(pc.video.row_text(r), before[static_cast<std::size_t>(r)]) << r;
+      },
+      key_for_char('Z'));
+  run_key_loop(ps);
+  EXPECT_TRUE(menu_shown);
+  EXPECT_EQ(waits_left(), 0u);
+}
+
+TEST_F(KeyLoopTest, MenuListsTheNineCommands) {
+  std::vector<std::string> items;
+  press({keys::SPACE});
+  at_next_wait(
+      [&] {
+        for (int row = 1; row <= 17; row += 2) items.push_back(text_at(3 + row, 52, 21));
+      },
+      keys::ESC);
+  at_next_wait([] {}, key_for_char('Z'));
+  run_key_loop(ps);
+  const std::vector<std::string> want{
+      "BUFFER OPERATIONS    ", "CHANGE BUFFER        ", "EDIT THE BUFFER      ",
+      "PAGE OPERATIONS      ", "READ INTO THE BUFFER ", "VIEW A WINDOW        ",
+      "WRITE FROM THE BUFFER", "MOVE BUFFER<->MEMORY ", "QORV EXIT            "};
+  EXPECT_EQ(items, want);
+}
+
+TEST_F(KeyLoopTest, MenuChoiceRunsTheCommand) {
+  press({keys::SPACE, key_for_char('V'), keys::SPACE, key_for_char('q')});
+  run_key_loop(ps);
+  EXPECT_EQ(ps.active_view, 1);
+  EXPECT_TRUE(pc.keys.empty());
+}
+
+TEST_F(KeyLoopTest, ReadWithNoViewOpensTheLeftViewFirst) {
+  run({key_for_char('R')});
+  EXPECT_EQ(ps.active_view, 1);
+  EXPECT_NE(ps.views[1].window, nullptr);
+}
+
+TEST_F(KeyLoopTest, DispatchRefusedViewReturnsMinusOneAndKeepsThePanel) {
+  dispatch_command(ps, CMD_VIEW);
+  dispatch_command(ps, CMD_VIEW);
+  scribble_on_panel();
+  press({keys::ENTER});
+  EXPECT_EQ(dispatch_command(ps, CMD_VIEW), -1);
+  EXPECT_TRUE(panel_scribbled());
+  EXPECT_EQ(dispatch_command(ps, CMD_EXIT), 0);
+  EXPECT_FALSE(panel_scribbled());
+}
+
+class ProgramTest : public testing::QorvTest {};
+
+TEST_F(ProgramTest, EndOfInputRunsTheExitSequence) {
+  press({key_for_char('V')});
+  EXPECT_EQ(run_qorv(ps, false), 0);
+  EXPECT_EQ(ps.kit.open_count(), 0u);
+  EXPECT_FALSE(ps.work_buffer.allocated);
+}
+
+TEST_F(ProgramTest, ArgumentSelectsBlackAndWhite) {
+  press({key_for_char('Z')});
+  run_qorv(ps, true);
+  EXPECT_EQ(ps.highlight_attr, 0x70);
+  EXPECT_EQ(ps.text_attr, 0x07);
+}
+
+}  // namespace
+}  // namespace qorv
