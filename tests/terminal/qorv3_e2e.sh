@@ -22,11 +22,12 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   echo "--- screen ---"
-  tmux -L "$SOCKET" capture-pane -p 2>/dev/null
+  tmux -L "$SOCKET" capture-pane -p -t "$TARGET" 2>/dev/null
   exit 1
 }
 
-screen() { tmux -L "$SOCKET" capture-pane -p; }
+TARGET=main
+screen() { tmux -L "$SOCKET" capture-pane -p -t "$TARGET"; }
 row() { screen | sed -n "$1p"; }
 
 # Waits (up to about 5 s) until the screen shows the text.
@@ -39,7 +40,7 @@ wait_for() {
   fail "the screen never showed: $1"
 }
 
-keys() { tmux -L "$SOCKET" send-keys "$@"; }
+keys() { tmux -L "$SOCKET" send-keys -t "$TARGET" "$@"; }
 
 expect_row() {
   local got
@@ -53,11 +54,11 @@ for i in $(seq 0 99); do printf "\\$(printf '%03o' "$i")"; done > DATA.BIN
 cat > tmux.conf <<'CONF'
 set -g status off
 set -g escape-time 0
-set -g remain-on-exit on
 CONF
 
-tmux -f tmux.conf -L "$SOCKET" new -d -x 80 -y 25 \
-  "cd '$WORK' && QORV_PRINTER='$WORK/printer.txt' '$QORV3'" || fail "tmux did not start"
+tmux -f tmux.conf -L "$SOCKET" new -d -s main -x 80 -y 25 \
+  "cd '$WORK' && QORV_PRINTER='$WORK/printer.txt' '$QORV3'; echo \$? > main-status.txt; sleep 30" ||
+  fail "tmux did not start"
 
 # The start screen.
 wait_for "COMMAND?"
@@ -143,12 +144,11 @@ keys Escape
 wait_for "COMMAND?"
 expect_row 4 "    200      C8     310     ...          0                 <A>dvance"
 keys Z
-for i in $(seq 1 100); do
-  [ "$(tmux -L "$SOCKET" display -p '#{pane_dead}')" = 1 ] && break
-  sleep 0.05
-done
-[ "$(tmux -L "$SOCKET" display -p '#{pane_dead}')" = 1 ] || fail "qorv3 did not end on Z"
-[ "$(tmux -L "$SOCKET" display -p '#{pane_dead_status}')" = 0 ] || fail "qorv3 did not exit with 0"
+for i in $(seq 1 100); do [ -s main-status.txt ] && break; sleep 0.05; done
+[ -s main-status.txt ] || fail "qorv3 did not end on Z"
+[ "$(cat main-status.txt)" = 0 ] || fail "qorv3 exited with $(cat main-status.txt) after Z"
+after_z=$(screen) || fail "no screen to read after Z"
+[ -z "$(printf '%s' "$after_z" | tr -d ' \n')" ] || fail "the screen was not cleared on Z"
 
 # The file: bytes 90 and 91 changed, nothing else.
 {
@@ -170,6 +170,42 @@ cmp DATA.BIN expected.bin || fail "DATA.BIN does not hold the edited bytes"
   done
 } > expected-printer.txt
 cmp printer.txt expected-printer.txt || fail "the printer file is not the page"
+
+# The terminal settings come back after SIGTERM and after Ctrl-C, and the
+# program ends as Z ends it (screen cleared).
+for how in TERM INT; do
+  TARGET="sig$how"
+  rm -f before.txt after.txt status.txt
+  tmux -L "$SOCKET" new -d -s "$TARGET" -x 80 -y 25 \
+    "cd '$WORK' && trap '' INT && stty -g > before.txt && '$QORV3'; echo \$? > status.txt; stty -g > after.txt; sleep 30" ||
+    fail "tmux did not start a second session"
+  wait_for "COMMAND?"
+  if [ "$how" = TERM ]; then
+    shell_pid=$(tmux -L "$SOCKET" display -p -t "$TARGET" '#{pane_pid}')
+    qorv3_pid=$(pgrep -P "$shell_pid" | head -1)
+    [ -n "$qorv3_pid" ] || fail "no qorv3 process to signal"
+    kill -TERM "$qorv3_pid"
+  else
+    keys C-c
+  fi
+  for i in $(seq 1 100); do [ -s after.txt ] && break; sleep 0.05; done
+  [ -s after.txt ] || fail "qorv3 did not end on SIG$how"
+  cmp -s before.txt after.txt || fail "terminal settings not restored after SIG$how"
+  expected_status=$([ "$how" = TERM ] && echo 143 || echo 130)
+  [ "$(cat status.txt)" = "$expected_status" ] || fail "exit status $(cat status.txt) after SIG$how"
+  after_signal=$(screen) || fail "no screen to read after SIG$how"
+  [ -z "$(printf '%s' "$after_signal" | tr -d ' \n')" ] || fail "the screen was not cleared after SIG$how"
+done
+
+# A script on standard input drives it the same way; its end ends the run.
+TARGET=main
+printf '%s' 'FRDATA.BIN' $'\n' '0 5' $'\n' 'YZ' | "$QORV3" > pipe-out.txt
+[ $? = 0 ] || fail "the scripted run did not exit with 0"
+grep -qF 'Done!  5 bytes read.' pipe-out.txt || fail "the scripted read did not run"
+printf 'F' | "$QORV3" > eof-out.txt
+[ $? = 0 ] || fail "the end of input did not end the run cleanly"
+[ "$(tail -c 10 eof-out.txt | od -An -c | tr -d ' \n')" = '033[1;1H033[2J' ] ||
+  fail "the end of input did not clear the screen as Z does"
 
 echo "PASS: qorv3 end-to-end"
 exit 0
