@@ -1,0 +1,169 @@
+# Helpers for end-to-end tests in tmux, to be sourced by a test script.
+#
+# tmux_setup makes a private tmux server (its own -L socket and a config
+# with no status line and no escape delay) and a temporary folder, both
+# removed on exit. tmux_start runs a command in an 80x25 window; the helpers
+# then type keys into it and read its screen. Every wait is bounded: a
+# screen that never shows what is awaited fails the test, printing the
+# screen as it was.
+#
+# Exits 77 (skipped) only when tmux is missing. Safe under set -euo pipefail.
+
+TMUX_WAIT_SECONDS=${TMUX_WAIT_SECONDS:-10}
+
+tmux_setup() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "tmux is not installed: skipped"
+    exit 77
+  fi
+  TMUX_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qorv-e2e.XXXXXX")
+  TMUX_SOCKET="qorv-e2e-$$-$RANDOM"
+  printf 'set -g status off\nset -g escape-time 0\n' >"$TMUX_DIR/tmux.conf"
+  trap tmux_cleanup EXIT
+}
+
+tmux_cleanup() {
+  tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1 || true
+  if [ -n "${TMUX_DIR:-}" ]; then rm -rf "$TMUX_DIR"; fi
+}
+
+# tmux on the private server.
+tm() {
+  tmux -L "$TMUX_SOCKET" -f "$TMUX_DIR/tmux.conf" "$@"
+}
+
+# tmux_start COMMAND: runs COMMAND (a shell command line) in a new 80x25
+# window of session "test", in a UTF-8 locale.
+tmux_start() {
+  tm new-session -d -s test -x 80 -y 25 "env LANG=C.UTF-8 LC_ALL=C.UTF-8 $1"
+}
+
+# tmux_shell: a plain sh with the prompt "$ " in the window.
+tmux_shell() {
+  tmux_start "env PS1='\$ ' ENV= sh"
+  tmux_wait_for '$'
+}
+
+tmux_keys() { tm send-keys -t test "$@"; }
+tmux_type() { tm send-keys -t test -l "$1"; }
+tmux_run() {
+  tmux_type "$1"
+  tmux_keys Enter
+}
+
+tmux_screen() { tm capture-pane -p -t test "$@"; }
+
+# tmux_row N: row N (0-based) of the screen, trailing blanks stripped.
+tmux_row() {
+  tmux_screen | sed -n "$(($1 + 1))p" | sed 's/[[:space:]]*$//'
+}
+
+tmux_resize() { tm resize-window -t test -x "$1" -y "$2"; }
+
+tmux_display() { tm display-message -p -t test "$1"; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  tmux_screen 2>/dev/null || true
+  echo "----------------"
+  exit 1
+}
+
+# tmux_shows TEXT: whether TEXT (a fixed string) is on the screen now.
+tmux_shows() {
+  local screen
+  screen=$(tmux_screen 2>/dev/null) || return 1
+  grep -qF -- "$1" <<<"$screen"
+}
+
+# tmux_wait_for TEXT: until TEXT is on the screen.
+tmux_wait_for() {
+  local deadline=$((SECONDS + TMUX_WAIT_SECONDS))
+  while ! tmux_shows "$1"; do
+    if [ $SECONDS -ge $deadline ]; then fail "timed out waiting for: $1"; fi
+    sleep 0.05
+  done
+}
+
+# tmux_wait_gone TEXT: until TEXT is no longer on the screen.
+tmux_wait_gone() {
+  local deadline=$((SECONDS + TMUX_WAIT_SECONDS))
+  while tmux_shows "$1"; do
+    if [ $SECONDS -ge $deadline ]; then fail "timed out waiting for this to go: $1"; fi
+    sleep 0.05
+  done
+}
+
+# tmux_wait_row N TEXT: until row N is exactly TEXT (trailing blanks aside).
+tmux_wait_row() {
+  local deadline=$((SECONDS + TMUX_WAIT_SECONDS))
+  while [ "$(tmux_row "$1" 2>/dev/null)" != "$2" ]; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "row $1 expected: [$2]"
+      echo "row $1 actual:   [$(tmux_row "$1" 2>/dev/null)]"
+      fail "timed out waiting for row $1"
+    fi
+    sleep 0.05
+  done
+}
+
+# tmux_wait_file FILE: until FILE exists and is not empty.
+tmux_wait_file() {
+  local deadline=$((SECONDS + TMUX_WAIT_SECONDS))
+  while [ ! -s "$1" ]; do
+    if [ $SECONDS -ge $deadline ]; then fail "timed out waiting for file $1"; fi
+    sleep 0.05
+  done
+}
+
+# tmux_cell_style ROW COL: the look of one cell as "fg bg bold reverse"
+# (fg and bg colour numbers, "d" for the default colour; bold and reverse 0
+# or 1), from the escape sequences of a capture of that one row.
+tmux_cell_style() {
+  local line fg=d bg=d bold=0 reverse=0 col=0 i=0 c params p
+  local -a list
+  line=$(LC_ALL=C.UTF-8 tm capture-pane -e -p -t test -S "$1" -E "$1")
+  local LC_ALL=C.UTF-8
+  while [ $i -lt ${#line} ]; do
+    c=${line:i:1}
+    if [ "$c" = $'\e' ] && [ "${line:i+1:1}" = "[" ]; then
+      params=${line:i+2}
+      params=${params%%m*}
+      i=$((i + 3 + ${#params}))
+      IFS=';' read -r -a list <<<"${params:-0}"
+      local k=0
+      while [ $k -lt ${#list[@]} ]; do
+        p=${list[k]:-0}
+        case $p in
+          0) fg=d bg=d bold=0 reverse=0 ;;
+          1) bold=1 ;;
+          7) reverse=1 ;;
+          22) bold=0 ;;
+          27) reverse=0 ;;
+          3[0-7]) fg=$((p - 30)) ;;
+          39) fg=d ;;
+          4[0-7]) bg=$((p - 40)) ;;
+          49) bg=d ;;
+          9[0-7]) fg=$((p - 90 + 8)) ;;
+          10[0-7]) bg=$((p - 100 + 8)) ;;
+          38 | 48)
+            if [ "${list[k + 1]:-}" = 5 ]; then
+              if [ "$p" = 38 ]; then fg=${list[k + 2]:-d}; else bg=${list[k + 2]:-d}; fi
+              k=$((k + 2))
+            fi
+            ;;
+        esac
+        k=$((k + 1))
+      done
+      continue
+    fi
+    if [ $col -eq "$2" ]; then
+      echo "$fg $bg $bold $reverse"
+      return 0
+    fi
+    col=$((col + 1))
+    i=$((i + 1))
+  done
+  echo "d d 0 0"  # past the end of the captured text: a blank default cell
+}
