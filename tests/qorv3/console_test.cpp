@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -115,23 +116,55 @@ TEST(HostConsole, PipeInputGivesBytesAsKeysAndLines) {
   ::close(out[1]);
 }
 
-TEST(HostConsole, TerminateSignalEndsTheWait) {
-  int in[2];
-  int out[2];
-  ASSERT_EQ(::pipe(in), 0);
-  ASSERT_EQ(::pipe2(out, O_NONBLOCK), 0);
-  {
-    HostConsole c(in[0], out[1]);
-    ::raise(SIGTERM);
-    try {
-      c.wait_key();
-      ADD_FAILURE() << "wait_key returned";
-    } catch (const ConsoleEnded& e) {
-      EXPECT_EQ(e.why, ConsoleEnded::Why::INTERRUPTED);
-      EXPECT_EQ(e.signal, SIGTERM);
+TEST(HostConsole, EndSignalsEndTheWait) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe2(out, O_NONBLOCK), 0);
+    {
+      HostConsole c(in[0], out[1]);
+      ::raise(sig);
+      try {
+        c.wait_key();
+        ADD_FAILURE() << "wait_key returned after signal " << sig;
+      } catch (const ConsoleEnded& e) {
+        EXPECT_EQ(e.why, ConsoleEnded::Why::INTERRUPTED);
+        EXPECT_EQ(e.signal, sig);
+      }
     }
+    for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
   }
-  for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+}
+
+// A fatal signal restores the terminal, then ends the process as the signal
+// would.
+TEST(HostConsole, FatalSignalRestoresTheTerminal) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HostConsole c(slave, slave);
+    termios during{};
+    ::tcgetattr(slave, &during);
+    if ((during.c_lflag & ICANON) != 0) ::_exit(3);  // not raw: fail below
+    ::raise(SIGABRT);
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  ::close(master);
+  ::close(slave);
 }
 
 // A pseudo-terminal: raw mode while the console lives, keys through the key
