@@ -332,7 +332,6 @@ void KeyParser::finish_csi(std::uint8_t final_byte, std::vector<KeyCode>& out) {
   const auto params = parse_params(held_);
   if (!params) return;
   if (final_byte == '~') {
-    if (params->count > 2) return;
     if (const auto key = tilde_key(params->first)) out.push_back(modified(*key, params->second));
     return;
   }

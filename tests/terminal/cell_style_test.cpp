@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace platform::terminal {
 namespace {
 
@@ -81,7 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{0x77, true, 16, mono(false, false, true)}, Case{0x08, true, 16, mono(false, false)},
         // A terminal without colours shows colour mode as black and white.
         Case{0x17, false, 0, mono(false, false)}, Case{0x71, false, 0, mono(false, true)},
-        Case{0x1F, false, 2, mono(true, false)}));
+        Case{0x1F, false, 2, mono(true, false)}),
+    [](const auto& info) {
+      const Case& c = info.param;
+      char name[40];
+      std::snprintf(name, sizeof name, "attr%02X_%s_%d_%zu", c.attr,
+                    c.black_and_white ? "bw" : "colour", c.colours, info.index);
+      return std::string(name);
+    });
 
 TEST(CellStyle, EveryColourAttributeUsesValidColours) {
   for (int depth : {8, 16}) {

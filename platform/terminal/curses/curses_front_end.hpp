@@ -3,6 +3,12 @@
 // PC attributes as colours) and the bytes typed on standard input become
 // PC keys.
 //
+// Keys: Ctrl-C (read as a byte: the terminal is in raw mode) ends the input
+// at once, as SIGINT, SIGTERM and SIGHUP do; end of file or an error on
+// stdin ends it once the keys already read are taken. Keys typed while the
+// terminal is too small to show the screen are dropped. Idle waits block in
+// poll(2) on stdin and the signal pipe; a pending Esc is given 25 ms.
+//
 // Only one front end exists at a time: it owns the process's handlers of
 // SIGINT, SIGTERM, SIGHUP, SIGWINCH and the fatal signals while it lives,
 // and gives the terminal back in its destructor, or, on a fatal signal, in
