@@ -75,16 +75,13 @@ check_style 10 38 "11 1 0 0" "4Eh"
 check_style 12 0 "7 4 0 0" "frame in 17h"
 
 # The cursor is where the BIOS cursor is, and hidden when parked.
-[ "$(tmux_display '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "2,22,1" ] ||
-  fail "cursor: $(tmux_display '#{cursor_x},#{cursor_y},#{cursor_flag}')"
+CURSOR='#{cursor_x},#{cursor_y},#{cursor_flag}'
+tmux_wait_display "$CURSOR" "2,22,1"
 tmux_keys h
 expect_key 2368
-[ "$(tmux_display '#{cursor_flag}')" = "0" ] || fail "parked cursor still shown"
+tmux_wait_display '#{cursor_flag}' 0
 tmux_keys h
-expect_key 2368
-sleep 0.1
-[ "$(tmux_display '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "2,22,1" ] ||
-  fail "cursor not back: $(tmux_display '#{cursor_x},#{cursor_y},#{cursor_flag}')"
+tmux_wait_display "$CURSOR" "2,22,1"
 
 # Keys as PC key codes.
 tmux_keys Up

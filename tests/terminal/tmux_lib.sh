@@ -167,3 +167,15 @@ tmux_cell_style() {
   done
   echo "d d 0 0"  # past the end of the captured text: a blank default cell
 }
+
+# tmux_wait_display FORMAT VALUE: until the tmux format (such as
+# '#{cursor_x},#{cursor_y},#{cursor_flag}') gives VALUE.
+tmux_wait_display() {
+  local deadline=$((SECONDS + TMUX_WAIT_SECONDS))
+  while [ "$(tmux_display "$1" 2>/dev/null)" != "$2" ]; do
+    if [ $SECONDS -ge $deadline ]; then
+      fail "timed out waiting for $1 to be $2 (it is $(tmux_display "$1" 2>/dev/null))"
+    fi
+    sleep 0.05
+  done
+}
