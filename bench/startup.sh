@@ -8,7 +8,7 @@
 # Usage: bench/startup.sh [path/to/qorv]   (RUNS=n to change the run count)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-qorv=${1:-$here/../build/release/bin/qorv}
+qorv=$(realpath "${1:-$here/../build/release/bin/qorv}")
 runs=${RUNS:-20}
 for tool in tmux hexedit /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/install-deps.sh --bench)"; exit 1; }
@@ -29,7 +29,9 @@ time_to_screen() {
   local start end
   start=$(date +%s%N)
   t new-session -d -s b -x 80 -y 25 -c "$work" "$@"
-  until t capture-pane -p -t b 2>/dev/null | grep -qF -- "$text"; do :; done
+  until t capture-pane -p -t b 2>/dev/null | grep -qF -- "$text"; do
+    (($(date +%s%N) - start < 10000000000)) || { echo "no screen from: $*" >&2; exit 1; }
+  done
   end=$(date +%s%N)
   t kill-server 2>/dev/null || true
   echo $(((end - start) / 1000))
@@ -54,7 +56,11 @@ measure() {
   local name=$1 text=$2 quit=$3
   shift 3
   t new-session -d -s m -x 80 -y 25 -c "$work" /usr/bin/time -v -o "$work/$name.time" "$@"
-  until t capture-pane -p -t m | grep -qF -- "$text"; do sleep 0.01; done
+  local deadline=$((SECONDS + 10))
+  until t capture-pane -p -t m 2>/dev/null | grep -qF -- "$text"; do
+    ((SECONDS < deadline)) || { echo "no screen from: $*" >&2; exit 1; }
+    sleep 0.01
+  done
   local pid
   pid=$(pgrep -n -f -- "$1" || true)
   local before after
