@@ -210,19 +210,8 @@ void KeyParser::add(std::uint8_t byte, std::vector<KeyCode>& out) {
     case State::CSI:
       if (byte == '[' && held_.empty() && !overlong_) {
         state_ = State::LINUX_FKEY;
-      } else if (byte >= 0x20 && byte <= 0x3F) {  // parameters, intermediates
-        if (held_.size() < MAX_HELD)
-          held_ += static_cast<char>(byte);
-        else
-          overlong_ = true;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        state_ = State::GROUND;
-        if (!overlong_) finish_csi(byte, out);
       } else {
-        // A control or non-ASCII byte breaks the sequence: drop what was held
-        // and take the byte afresh.
-        state_ = State::GROUND;
-        ground(byte, out);
+        sequence_byte(byte, &KeyParser::finish_csi, out);
       }
       return;
 
@@ -236,23 +225,29 @@ void KeyParser::add(std::uint8_t byte, std::vector<KeyCode>& out) {
       return;
 
     case State::SS3:
-      if (byte >= 0x20 && byte <= 0x3F) {
-        if (held_.size() < MAX_HELD)
-          held_ += static_cast<char>(byte);
-        else
-          overlong_ = true;
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        state_ = State::GROUND;
-        if (!overlong_) finish_ss3(byte, out);
-      } else {
-        state_ = State::GROUND;
-        ground(byte, out);
-      }
+      sequence_byte(byte, &KeyParser::finish_ss3, out);
       return;
 
     case State::UTF8:
       utf8(byte, out);
       return;
+  }
+}
+
+void KeyParser::sequence_byte(std::uint8_t byte, Finish finish, std::vector<KeyCode>& out) {
+  if (byte >= 0x20 && byte <= 0x3F) {  // parameters, intermediates
+    if (held_.size() < MAX_HELD)
+      held_ += static_cast<char>(byte);
+    else
+      overlong_ = true;
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    state_ = State::GROUND;
+    if (!overlong_) (this->*finish)(byte, out);
+  } else {
+    // A control or non-ASCII byte breaks the sequence: drop what was held
+    // and take the byte afresh.
+    state_ = State::GROUND;
+    ground(byte, out);
   }
 }
 

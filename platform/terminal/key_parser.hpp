@@ -46,6 +46,10 @@ class KeyParser {
 
   void ground(std::uint8_t byte, std::vector<KeyCode>& out);
   void utf8(std::uint8_t byte, std::vector<KeyCode>& out);
+  using Finish = void (KeyParser::*)(std::uint8_t final_byte, std::vector<KeyCode>& out);
+  // A byte inside a CSI or SS3 sequence: held, or the final byte that
+  // finishes it, or a byte that breaks it off.
+  void sequence_byte(std::uint8_t byte, Finish finish, std::vector<KeyCode>& out);
   void finish_csi(std::uint8_t final_byte, std::vector<KeyCode>& out);
   void finish_ss3(std::uint8_t final_byte, std::vector<KeyCode>& out);
   // An Alt+key from an Esc prefix or a meta byte (ASCII part given).
