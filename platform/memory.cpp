@@ -1,5 +1,7 @@
 #include "platform/memory.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace platform {
@@ -24,6 +26,19 @@ std::uint32_t Memory::read_dword(Address a) const {
 void Memory::write_dword(Address a, std::uint32_t v) {
   write_word(a, static_cast<std::uint16_t>(v));
   write_word(a + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+void Memory::clear(Address a, std::size_t n) {
+  constexpr std::size_t CHUNK = 4096;
+  static constexpr std::uint8_t ZEROS[CHUNK] = {};
+  a &= ADDRESS_MASK;
+  while (n > 0) {
+    const std::size_t len = std::min({n, CHUNK, std::size_t{MEMORY_SIZE - a}});
+    std::uint8_t* p = bytes_.get() + a;
+    if (std::memcmp(p, ZEROS, len) != 0) std::memset(p, 0, len);
+    n -= len;
+    a = (a + static_cast<Address>(len)) & ADDRESS_MASK;
+  }
 }
 
 void Memory::read_block(Address a, std::uint8_t* out, std::size_t n) const {

@@ -34,6 +34,10 @@ class Memory {
   std::uint32_t read_dword(Address a) const;
   void write_dword(Address a, std::uint32_t v);
 
+  // Sets n bytes from a to zero, wrapping at 1 MiB. Pages that are already
+  // zero are only read, so untouched memory stays out of the resident set.
+  void clear(Address a, std::size_t n);
+
   // Copies that wrap at 1 MiB, for whole sectors and buffers.
   void read_block(Address a, std::uint8_t* out, std::size_t n) const;
   void write_block(Address a, const std::uint8_t* in, std::size_t n);

@@ -18,10 +18,7 @@ bool allocate(ProgramState& ps, MemoryBlock& block, std::uint32_t bytes) {
   if (!segment) return false;
   block.segment = *segment;
   block.allocated = true;
-  // Only bytes that are not zero yet are written, so that untouched memory
-  // stays out of the resident set.
-  for (std::uint32_t i = 0; i < bytes; ++i)
-    if (ps.pc.memory.read(block.address() + i) != 0) ps.pc.memory.write(block.address() + i, 0);
+  ps.pc.memory.clear(block.address(), bytes);
   return true;
 }
 

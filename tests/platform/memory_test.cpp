@@ -38,6 +38,17 @@ TEST(Memory, BlocksWrap) {
   EXPECT_EQ(out[3], 4);
 }
 
+TEST(Memory, ClearZeroesARangeAndWraps) {
+  Memory m;
+  for (Address a : {0xFFFF0u, 0xFFFFFu, 0u, 5u, 6u, 0x20000u}) m.write(a, 0x5A);
+  m.clear(0xFFFF0, 22);  // 0xFFFF0..0xFFFFF and 0..5
+  for (Address a : {0xFFFF0u, 0xFFFFFu, 0u, 5u}) EXPECT_EQ(m.read(a), 0) << a;
+  EXPECT_EQ(m.read(6), 0x5A);
+  EXPECT_EQ(m.read(0x20000), 0x5A);
+  m.clear(0x1F000, 0x2000);
+  EXPECT_EQ(m.read(0x20000), 0);
+}
+
 TEST(DosMemory, AllocatesDistinctSegmentsUntilExhausted) {
   DosMemory dos;
   const auto a = dos.allocate(80);
