@@ -62,14 +62,25 @@ bool probe(int fd, Geometry& g) {
   return true;
 }
 
-bool inside(const Geometry& g, std::uint16_t sector) {
-  const std::uint64_t end = (static_cast<std::uint64_t>(sector) + 1) * g.sector_size;
+// Whether count sectors from first on lie wholly inside the image or device.
+bool inside(const Geometry& g, std::uint64_t first, std::uint64_t count) {
+  const std::uint64_t end = (first + count) * g.sector_size;
   return end <= g.size;
 }
 
-bool is_block_device(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+// Opens an image or device without blocking (a FIFO would wait for a writer)
+// and clears O_NONBLOCK again for the transfer; -1 on failure, with errno.
+int open_device(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int now = ::fcntl(fd, F_GETFL);
+  if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -100,7 +111,7 @@ std::optional<std::string> HostDisks::path_of(int drive) const {
 DiskStatus HostDisks::bytes_per_sector(int drive, unsigned& bytes) {
   const auto path = path_of(drive);
   if (!path) return DiskStatus::failure(DiskError::UNKNOWN_UNIT);
-  Fd fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(open_device(*path, O_RDONLY));
   Geometry g;
   if (!fd.valid() || !probe(fd.get(), g)) return DiskStatus::failure(DiskError::NOT_READY);
   if (!fd.close()) return DiskStatus::failure(DiskError::NOT_READY);
@@ -109,18 +120,24 @@ DiskStatus HostDisks::bytes_per_sector(int drive, unsigned& bytes) {
 }
 
 DiskStatus HostDisks::read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) {
+  return read_sectors(drive, sector, 1, out);
+}
+
+DiskStatus HostDisks::read_sectors(int drive, std::uint32_t first, unsigned count,
+                                   std::span<std::uint8_t> out) {
   const auto path = path_of(drive);
   if (!path) return DiskStatus::failure(DiskError::UNKNOWN_UNIT);
-  Fd fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(open_device(*path, O_RDONLY));
   Geometry g;
   if (!fd.valid() || !probe(fd.get(), g)) return DiskStatus::failure(DiskError::NOT_READY);
-  if (!inside(g, sector)) return DiskStatus::failure(DiskError::SECTOR_NOT_FOUND);
-  if (out.size() < g.sector_size) return DiskStatus::failure(DiskError::READ_FAULT);
-  const off_t base = static_cast<off_t>(sector) * g.sector_size;
+  if (!inside(g, first, count)) return DiskStatus::failure(DiskError::SECTOR_NOT_FOUND);
+  const std::size_t bytes = std::size_t{count} * g.sector_size;
+  if (out.size() < bytes) return DiskStatus::failure(DiskError::READ_FAULT);
+  const off_t base = static_cast<off_t>(std::uint64_t{first} * g.sector_size);
   std::size_t done = 0;
-  while (done < g.sector_size) {
+  while (done < bytes) {
     const ssize_t n =
-        ::pread(fd.get(), out.data() + done, g.sector_size - done, base + static_cast<off_t>(done));
+        ::pread(fd.get(), out.data() + done, bytes - done, base + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return DiskStatus::failure(DiskError::READ_FAULT);
     done += static_cast<std::size_t>(n);
@@ -135,14 +152,15 @@ DiskStatus HostDisks::write_sector(int drive, std::uint16_t sector,
   if (!path) return DiskStatus::failure(DiskError::UNKNOWN_UNIT);
   struct stat st {};
   if (::stat(path->c_str(), &st) != 0) return DiskStatus::failure(DiskError::NOT_READY);
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+    return DiskStatus::failure(DiskError::NOT_READY);
   if (::access(path->c_str(), R_OK) != 0) return DiskStatus::failure(DiskError::NOT_READY);
   // An image with no write permission bits is a write-protected disk, even
   // for a user whom the host would let write it.
   if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
     return DiskStatus::failure(DiskError::WRITE_PROTECTED);
   // O_EXCL on a block device fails while the device is mounted or in use.
-  const int flags = O_RDWR | O_CLOEXEC | (is_block_device(*path) ? O_EXCL : 0);
-  Fd fd(::open(path->c_str(), flags));
+  Fd fd(open_device(*path, O_RDWR | (S_ISBLK(st.st_mode) ? O_EXCL : 0)));
   if (!fd.valid()) {
     switch (errno) {
       case EACCES:
@@ -157,7 +175,7 @@ DiskStatus HostDisks::write_sector(int drive, std::uint16_t sector,
   }
   Geometry g;
   if (!probe(fd.get(), g)) return DiskStatus::failure(DiskError::NOT_READY);
-  if (!inside(g, sector)) return DiskStatus::failure(DiskError::SECTOR_NOT_FOUND);
+  if (!inside(g, sector, 1)) return DiskStatus::failure(DiskError::SECTOR_NOT_FOUND);
   if (in.size() < g.sector_size) return DiskStatus::failure(DiskError::WRITE_FAULT);
   const off_t base = static_cast<off_t>(sector) * g.sector_size;
   std::size_t done = 0;

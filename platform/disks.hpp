@@ -4,6 +4,8 @@
 //
 // Drive X is the path in QORV_DRIVE_X; an unset variable means no such drive.
 // Every call opens the image or device, does its one transfer and closes it.
+// Opening never blocks: a FIFO, a socket or anything but a regular file or a
+// block device is a drive that is not ready.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +45,12 @@ class DiskService {
   virtual DiskStatus bytes_per_sector(int drive, unsigned& bytes) = 0;
   // Reads one sector into the start of out (which must hold a whole sector).
   virtual DiskStatus read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) = 0;
-  // Writes one sector from the start of in (which must hold a whole sector).
+  // Reads count consecutive sectors from first on into the start of out
+  // (which must hold them all), in one call: all of them, or a failure.
+  virtual DiskStatus read_sectors(int drive, std::uint32_t first, unsigned count,
+                                  std::span<std::uint8_t> out) = 0;
+  // Writes one sector from the start of in (which must hold a whole sector)
+  // and puts it on the image or device (synced) before it returns.
   virtual DiskStatus write_sector(int drive, std::uint16_t sector,
                                   std::span<const std::uint8_t> in) = 0;
 };
@@ -60,6 +67,8 @@ class HostDisks : public DiskService {
 
   DiskStatus bytes_per_sector(int drive, unsigned& bytes) override;
   DiskStatus read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) override;
+  DiskStatus read_sectors(int drive, std::uint32_t first, unsigned count,
+                          std::span<std::uint8_t> out) override;
   DiskStatus write_sector(int drive, std::uint16_t sector,
                           std::span<const std::uint8_t> in) override;
 

@@ -1,12 +1,14 @@
-// The emulated PC that qorv runs on: memory, text screen, keyboard, timer and
-// the program's conventional memory. A front end (a real terminal) may be
-// attached to show the screen and feed the keyboard; without one the PC is
-// headless, as in tests, and a key wanted from an empty queue ends the input.
+// The emulated PC that the programs run on: memory, text screen, keyboard,
+// timer, the program's conventional memory and the devices (disks, files,
+// printer). A front end (a real terminal) may be attached to show the
+// screen and feed the keyboard; without one the PC is headless, as in tests,
+// and a key wanted from an empty queue ends the input.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "platform/devices.hpp"
 #include "platform/dos_memory.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/memory.hpp"
@@ -39,7 +41,8 @@ class FrontEnd {
 
 class Pc {
  public:
-  explicit Pc(std::unique_ptr<Clock> clock = std::make_unique<HostClock>());
+  explicit Pc(std::unique_ptr<Clock> clock = std::make_unique<HostClock>(),
+              Devices devices = Devices());
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
@@ -47,6 +50,11 @@ class Pc {
   Video video{memory};
   KeyQueue keys;
   DosMemory dos_memory;
+  Devices devices;
+
+  DiskService& disks() { return *devices.disks; }
+  FileService& files() { return *devices.files; }
+  PrinterDevice& printer() { return *devices.printer; }
 
   void attach(FrontEnd* front_end) { front_end_ = front_end; }
   FrontEnd* front_end() const { return front_end_; }

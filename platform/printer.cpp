@@ -24,11 +24,17 @@ Printer::~Printer() {
 }
 
 bool Printer::open() {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd_ < 0) {
+  // O_NONBLOCK makes a FIFO without a reader fail at once instead of
+  // holding the open; it is cleared again for the writes.
+  const int fd = ::open(path_.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+  if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     error_ = std::string("cannot open: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
     return false;
   }
+  fd_ = fd;
   return true;
 }
 
@@ -45,11 +51,6 @@ bool Printer::write(std::span<const std::uint8_t> bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-bool Printer::write(std::string_view text) {
-  return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                             text.size()));
 }
 
 bool Printer::close() {

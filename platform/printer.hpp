@@ -18,25 +18,39 @@ constexpr const char* DEFAULT_PRINTER_PATH = "qorv-printer.txt";
 std::string printer_path(const char* variable_value);
 std::string printer_path_from_environment();
 
-class Printer {
+// What the programs use of the printer; tests may put a fake in.
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  // Sends bytes, opening the device first if it is not open yet; a failed
+  // open is tried again on the next call. False when the device could not
+  // be opened or did not take every byte; error() then says why.
+  virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+  bool write(std::string_view text) {
+    return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                               text.size()));
+  }
+  // Closes the device; false when closing reported a failure.
+  virtual bool close() = 0;
+  virtual const std::string& path() const = 0;
+  virtual const std::string& error() const = 0;
+};
+
+// The host's printer file or device. Bytes go out at once, unbuffered.
+class Printer : public PrinterDevice {
  public:
   explicit Printer(std::string path) : path_(std::move(path)) {}
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
-  ~Printer();
+  ~Printer() override;
 
-  // Sends bytes at once (no buffering), opening the device first if it is
-  // not open yet; a failed open is tried again on the next call. False when
-  // the device could not be opened or did not take every byte; error() then
-  // says why.
-  bool write(std::span<const std::uint8_t> bytes);
-  bool write(std::string_view text);
-  // Closes the device; false when closing reported a failure.
-  bool close();
+  using PrinterDevice::write;
+  bool write(std::span<const std::uint8_t> bytes) override;
+  bool close() override;
 
   bool is_open() const { return fd_ >= 0; }
-  const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
+  const std::string& path() const override { return path_; }
+  const std::string& error() const override { return error_; }
 
  private:
   bool open();

@@ -52,7 +52,8 @@ void Video::write_cell(std::uint8_t ch, std::uint8_t attr, int count) {
 
 std::string Video::row_text(int row) const {
   std::string s(SCREEN_COLS, ' ');
-  for (int c = 0; c < SCREEN_COLS; ++c) s[c] = static_cast<char>(cell(row, c).ch);
+  for (int c = 0; c < SCREEN_COLS; ++c)
+    s[static_cast<std::size_t>(c)] = static_cast<char>(cell(row, c).ch);
   return s;
 }
 

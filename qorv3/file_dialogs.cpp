@@ -2,9 +2,10 @@
 // leave the line as it was when nothing converts.
 #include "qorv3/file_dialogs.hpp"
 
+#include <limits>
 #include <span>
 
-#include "qorv3/dos_files.hpp"
+#include "platform/pc.hpp"
 #include "qorv3/main_screen.hpp"
 #include "qorv3/terminal_io.hpp"
 
@@ -33,10 +34,18 @@ void enter_byte_count(TerminalState& s) {
 // straight on to closing the file.
 enum class Outcome { IO_FAILED, CLOSE };
 
+// The file's length, which the dialogue keeps in 32 signed bits; a file
+// longer than that, or one without a length, fails as a seek does.
+bool measure(TerminalState& s) {
+  const std::int64_t length = s.pc->files().seek_end(s.file_handle);
+  if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) return false;
+  s.file_length = static_cast<std::int32_t>(length);
+  return true;
+}
+
 Outcome read_range(TerminalState& s) {
-  DosFiles& f = *s.files;
-  s.file_length = f.seek_end(s.file_handle);
-  if (s.file_length < 0) return Outcome::IO_FAILED;
+  platform::FileService& f = s.pc->files();
+  if (!measure(s)) return Outcome::IO_FAILED;
   print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStarting byte: ");
   enter_start_byte(s);
@@ -61,17 +70,17 @@ Outcome read_range(TerminalState& s) {
     return Outcome::CLOSE;
   }
   if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
-  const int got = f.read(s.file_handle, std::span<std::uint8_t>(s.buffer.data(), s.byte_count));
-  if (got < 0) return Outcome::IO_FAILED;
-  s.transfer_count = static_cast<std::int16_t>(got);
+  const platform::FileIo got =
+      f.read(s.file_handle, std::span<std::uint8_t>(s.buffer.data(), s.byte_count));
+  if (!got.ok) return Outcome::IO_FAILED;
+  s.transfer_count = static_cast<std::int16_t>(got.moved);
   print(s, format("\nDone!  %d bytes read.\n", s.transfer_count));
   return Outcome::CLOSE;
 }
 
 Outcome write_range(TerminalState& s) {
-  DosFiles& f = *s.files;
-  s.file_length = f.seek_end(s.file_handle);
-  if (s.file_length < 0) return Outcome::IO_FAILED;
+  platform::FileService& f = s.pc->files();
+  if (!measure(s)) return Outcome::IO_FAILED;
   print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStart the write at byte: ");
   enter_start_byte(s);
@@ -96,24 +105,25 @@ Outcome write_range(TerminalState& s) {
   if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
   print(s, format("\nReady to write to %s; <W>rite?", s.file_name.c_str()));
   if (wait_key(s) != 'W') return Outcome::CLOSE;
-  const int put =
+  const platform::FileIo put =
       f.write(s.file_handle, std::span<const std::uint8_t>(s.buffer.data(), s.byte_count));
-  if (put < 0) return Outcome::IO_FAILED;
-  s.transfer_count = static_cast<std::int16_t>(put);
+  if (!put.ok) return Outcome::IO_FAILED;
+  s.transfer_count = static_cast<std::int16_t>(put.moved);
   print(s, format("\nDone!  %d bytes written.\n", s.transfer_count));
   return Outcome::CLOSE;
 }
 
 // One pass of a dialogue after its name prompt: open, range, close.
-void run_pass(TerminalState& s, DosFiles::Access access) {
-  s.file_handle = s.files->open(s.file_name, access);
+void run_pass(TerminalState& s, platform::FileAccess access) {
+  platform::FileService& f = s.pc->files();
+  s.file_handle = f.open(s.file_name, access);
   if (s.file_handle < 0) {
     print(s, format("\nUnable to open %s\n", s.file_name.c_str()));
     return;
   }
-  const Outcome o = access == DosFiles::Access::READ ? read_range(s) : write_range(s);
+  const Outcome o = access == platform::FileAccess::READ ? read_range(s) : write_range(s);
   if (o == Outcome::IO_FAILED) print(s, IO_ERROR);
-  if (s.files->close(s.file_handle) < 0) print(s, "\nCan't close the file!!!");
+  if (!f.close(s.file_handle)) print(s, "\nCan't close the file!!!");
   s.file_handle = -1;
 }
 
@@ -125,7 +135,7 @@ void read_file(TerminalState& s) {
     move_cursor(s, 1, 3);
     print(s, "\nFile to read: \x1b[K");
     enter_file_name(s);
-    run_pass(s, DosFiles::Access::READ);
+    run_pass(s, platform::FileAccess::READ);
     print(s, "\nExit to the command level (<Y>es)?\x1b[K");
     if (wait_key(s) == 'Y') break;
   }
@@ -138,7 +148,7 @@ void write_file(TerminalState& s) {
     move_cursor(s, 1, 3);
     print(s, "\nFile to write to: ");
     enter_file_name(s);
-    run_pass(s, DosFiles::Access::WRITE);
+    run_pass(s, platform::FileAccess::WRITE);
     print(s, "\nExit to the command level (<Y>es)?");
     if (wait_key(s) == 'Y') break;
   }

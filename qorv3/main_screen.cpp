@@ -53,9 +53,7 @@ const char* status_name(InputType t) {
 void reset_state(TerminalState& s) {
   TerminalState fresh;
   fresh.console = s.console;
-  fresh.disks = s.disks;
-  fresh.files = s.files;
-  fresh.printer = s.printer;
+  fresh.pc = s.pc;
   s = std::move(fresh);
 }
 

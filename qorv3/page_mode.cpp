@@ -2,7 +2,7 @@
 // help is on row 24.
 #include "qorv3/page_mode.hpp"
 
-#include "platform/printer.hpp"
+#include "platform/pc.hpp"
 #include "platform/terminal/console/console.hpp"
 #include "qorv3/main_screen.hpp"
 #include "qorv3/terminal_io.hpp"
@@ -62,8 +62,8 @@ std::string page_text(TerminalState& s) {
 }
 
 bool print_page(TerminalState& s, const std::string& text, std::string& why) {
-  if (s.printer->write(platform::terminal::with_crlf(text))) return true;
-  why = s.printer->error();
+  if (s.pc->printer().write(platform::terminal::with_crlf(text))) return true;
+  why = s.pc->printer().error();
   return false;
 }
 
@@ -96,7 +96,7 @@ void page_mode(TerminalState& s) {
       std::string why;
       if (!print_page(s, text, why)) {
         // The page stays on the screen; the reason takes the key-help row.
-        std::string line = "Printer: " + why + " (" + s.printer->path() + ")";
+        std::string line = "Printer: " + why + " (" + s.pc->printer().path() + ")";
         if (line.size() > 79) line.resize(79);
         move_cursor(s, 24, 1);
         print(s, line + "\x1b[K");

@@ -11,16 +11,13 @@
 #include "qorv3/line_input.hpp"
 
 namespace platform {
-class DiskService;
-class Printer;
+class Pc;
 namespace terminal {
 class Console;
 }
 }  // namespace platform
 
 namespace qorv3 {
-
-class DosFiles;
 
 constexpr int BUFR = 4096;
 constexpr int LAST_BYTE = BUFR - 1;
@@ -62,11 +59,10 @@ struct TerminalState {
 
   // The typed line that entries read from, with its unread rest.
   LineInput line_input;
-  // The host's devices, owned by whoever runs the program.
+  // The console, and the PC whose devices (disks, files, printer) the
+  // commands use; both owned by whoever runs the program.
   platform::terminal::Console* console = nullptr;
-  platform::DiskService* disks = nullptr;
-  DosFiles* files = nullptr;
-  platform::Printer* printer = nullptr;
+  platform::Pc* pc = nullptr;
 };
 
 // Start values of every field (the devices are kept).

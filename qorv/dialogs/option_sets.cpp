@@ -23,50 +23,50 @@ constexpr MenuTable MODE_MENU{0,
 constexpr MenuTable OPERATION_MENU{0,
                                    7,
                                    {{
-                                       {1, 3, "A D V A N C E  ", 1},
-                                       {3, 3, "C O P Y        ", 2},
-                                       {5, 3, "E X C H A N G E", 3},
-                                       {7, 3, "F I L L        ", 4},
-                                       {9, 3, "S C A N        ", 5},
-                                       {11, 3, "M A T C H      ", 6},
-                                       {13, 3, "N E W   M O D E", 7},
-                                       {15, 3, "L O G I C A L S", 8},
+                                       {1, 3, "A D V A N C E  ", option::ADVANCE},
+                                       {3, 3, "C O P Y        ", option::COPY},
+                                       {5, 3, "E X C H A N G E", option::EXCHANGE},
+                                       {7, 3, "F I L L        ", option::FILL},
+                                       {9, 3, "S C A N        ", option::SCAN},
+                                       {11, 3, "M A T C H      ", option::MATCH},
+                                       {13, 3, "N E W   M O D E", option::NEW_MODE},
+                                       {15, 3, "L O G I C A L S", option::LOGICALS},
                                        MENU_END,
                                    }}};
 
 constexpr MenuTable LOGICAL_MENU{0,
                                  5,
                                  {{
-                                     {1, 3, "A N D", 1},
-                                     {3, 3, "O R  ", 2},
-                                     {5, 3, "X O R", 3},
-                                     {7, 3, "R S H", 4},
-                                     {9, 3, "L S H", 5},
-                                     {11, 3, "C M P", 6},
+                                     {1, 3, "A N D", option::AND},
+                                     {3, 3, "O R  ", option::OR},
+                                     {5, 3, "X O R", option::XOR},
+                                     {7, 3, "R S H", option::RSH},
+                                     {9, 3, "L S H", option::LSH},
+                                     {11, 3, "C M P", option::CMP},
                                      MENU_END,
                                  }}};
 
 constexpr MenuTable DIRECTION_MENU{0,
                                    1,
                                    {{
-                                       {1, 3, "MEMORY -> BUFFER", 1},
-                                       {3, 3, "BUFFER -> MEMORY", 2},
+                                       {1, 3, "MEMORY -> BUFFER", option::MEMORY_TO_BUFFER},
+                                       {3, 3, "BUFFER -> MEMORY", option::BUFFER_TO_MEMORY},
                                        MENU_END,
                                    }}};
 
 constexpr MenuTable VIEW_MENU{0,
                               1,
                               {{
-                                  {1, 3, "L - WINDOW VIEW", 1},
-                                  {3, 3, "R - WINDOW VIEW", 2},
+                                  {1, 3, "L - WINDOW VIEW", option::LEFT_VIEW},
+                                  {3, 3, "R - WINDOW VIEW", option::RIGHT_VIEW},
                                   MENU_END,
                               }}};
 
 constexpr MenuTable ACCESS_MENU{0,
                                 1,
                                 {{
-                                    {1, 3, "FILE ACCESS  ", 1},
-                                    {3, 3, "SECTOR ACCESS", 2},
+                                    {1, 3, "FILE ACCESS  ", option::FILE_ACCESS},
+                                    {3, 3, "SECTOR ACCESS", option::SECTOR_ACCESS},
                                     MENU_END,
                                 }}};
 

@@ -10,11 +10,11 @@ int dispatch_command(ProgramState& ps, CommandCode code) {
   switch (code) {
     case CMD_READ:
     case CMD_WRITE:
-      if (ps.active_view == 0) dispatch_command(ps, CMD_VIEW);
+      open_view_if_none(ps);
       // The transfers themselves are not part of this build yet.
       break;
     case CMD_VIEW:
-      if (open_view(ps) == -1) return -1;
+      if (view_command(ps) == -1) return -1;
       break;
     default:
       // Buffer operations, change buffer, edit, page operations and memory

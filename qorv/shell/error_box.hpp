@@ -10,6 +10,27 @@ namespace qorv {
 
 using ErrorCode = std::uint16_t;
 
+// The codes that commands raise.
+namespace err {
+constexpr ErrorCode OUT_OF_MEMORY = 1;
+constexpr ErrorCode DELETE_A_VIEW_FIRST = 2;
+constexpr ErrorCode DATA_ERROR = 9;
+constexpr ErrorCode LEFT_WINDOW_UNASSIGNED = 14;
+constexpr ErrorCode RIGHT_WINDOW_UNASSIGNED = 15;
+constexpr ErrorCode STREAM_POSITIONING = 20;
+constexpr ErrorCode STREAM_READ = 21;
+constexpr ErrorCode INVALID_DISK_DRIVE = 22;
+constexpr ErrorCode BUFFER_BOUNDARY = 23;
+constexpr ErrorCode PAST_EOF = 24;
+// 100 plus a DOS disk error number.
+constexpr ErrorCode DISK_WRITE_PROTECTED = 100;
+constexpr ErrorCode DRIVE_NOT_READY = 102;
+constexpr ErrorCode BAD_DISK_FORMATTING = 107;
+constexpr ErrorCode SECTOR_NOT_FOUND = 108;
+constexpr ErrorCode WRITING_ERROR = 110;
+constexpr ErrorCode READING_ERROR = 111;
+}  // namespace err
+
 struct ErrorMessage {
   int column;  // interior column of the box where the text starts
   std::string_view text;

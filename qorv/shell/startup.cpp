@@ -10,8 +10,6 @@ namespace qorv {
 
 namespace {
 
-constexpr ErrorCode OUT_OF_MEMORY = 1;
-
 // A zero-filled block of conventional memory, or nothing.
 bool allocate(ProgramState& ps, MemoryBlock& block, std::uint32_t bytes) {
   const auto segment = ps.pc.dos_memory.allocate(bytes);
@@ -39,15 +37,15 @@ std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
   set_defaults(ps);
 
   if (!allocate(ps, ps.line_buffer, LINE_BUFFER_BYTES)) {
-    show_error(ps, OUT_OF_MEMORY);
+    show_error(ps, err::OUT_OF_MEMORY);
     return 1;
   }
   if (!allocate(ps, ps.page_buffer, BUFFER_BYTES)) {
-    show_error(ps, OUT_OF_MEMORY);
+    show_error(ps, err::OUT_OF_MEMORY);
     return std::nullopt;
   }
   if (!allocate(ps, ps.work_buffer, BUFFER_BYTES)) {
-    show_error(ps, OUT_OF_MEMORY);
+    show_error(ps, err::OUT_OF_MEMORY);
     return std::nullopt;
   }
   ps.current_source = ps.work_buffer.address();
@@ -59,7 +57,7 @@ std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
     ps.command_panel = wn_open(ps.kit, 0, PANEL_ROW, PANEL_COL, PANEL_WIDTH, PANEL_HEIGHT,
                                ps.text_attr, ps.highlight_attr);
   if (!ps.main_window || !ps.command_panel) {
-    show_error(ps, OUT_OF_MEMORY);
+    show_error(ps, err::OUT_OF_MEMORY);
     return std::nullopt;
   }
   wn_title(ps.command_panel, PANEL_TITLE);

@@ -61,7 +61,7 @@ void refresh_view(ProgramState& ps) {
 
 int open_view(ProgramState& ps) {
   if (view_open(ps, 1) && view_open(ps, 2)) {
-    show_error(ps, 2);
+    show_error(ps, err::DELETE_A_VIEW_FIRST);
     return -1;
   }
   const int k = view_open(ps, 1) ? 2 : 1;
@@ -83,6 +83,17 @@ int open_view(ProgramState& ps) {
   }
   refresh_view(ps);
   return 0;
+}
+
+int view_command(ProgramState& ps) {
+  if (open_view(ps) == -1) return -1;
+  wn_clr(ps.command_panel);
+  hide_cursor(ps.pc);
+  return 0;
+}
+
+void open_view_if_none(ProgramState& ps) {
+  if (ps.active_view == 0) view_command(ps);
 }
 
 void close_active_view(ProgramState& ps) {

@@ -26,6 +26,12 @@ void refresh_view(ProgramState& ps);
 
 // Opens a view (the left one first); 0, or -1 when both are already open.
 int open_view(ProgramState& ps);
+// The VIEW A WINDOW command: open_view, then, unless it was refused, the
+// command panel cleared and the cursor hidden. 0, or -1 when refused.
+int view_command(ProgramState& ps);
+// What a command that works on the active view does first: with no view
+// active, the VIEW A WINDOW command.
+void open_view_if_none(ProgramState& ps);
 void close_active_view(ProgramState& ps);
 void activate_view(ProgramState& ps, int k);
 

@@ -4,28 +4,22 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "tests/support/temp_dir.hpp"
 
 namespace platform {
 namespace {
 
 class Disks : public ::testing::Test {
  protected:
-  Disks() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "disks-test-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  ~Disks() override { std::filesystem::remove_all(dir_); }
-
-  std::string image(const std::string& name, std::vector<std::uint8_t> bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  std::string image(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = temp_.file(name);
+    test_support::write_file_bytes(path, bytes);
     return path;
   }
   static std::vector<std::uint8_t> pattern(std::size_t n, unsigned sector_size = 0) {
@@ -45,7 +39,8 @@ class Disks : public ::testing::Test {
     });
   }
 
-  std::filesystem::path dir_;
+  test_support::TempDir temp_;
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 struct SizeCase {
@@ -173,6 +168,30 @@ TEST_F(Disks, ADirectoryIsNotReady) {
   HostDisks d = disks(dir_.string());
   std::vector<std::uint8_t> buf(512);
   EXPECT_EQ(d.read_sector(0, 0, buf).error, DiskError::NOT_READY);
+  EXPECT_EQ(d.write_sector(0, 0, buf).error, DiskError::NOT_READY);
+}
+
+TEST_F(Disks, AFifoIsNotReadyAtOnceAndNothingWaitsForAWriter) {
+  const std::string path = temp_.file("fifo");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  HostDisks d = disks(path);
+  std::vector<std::uint8_t> buf(512);
+  unsigned bytes = 0;
+  EXPECT_EQ(d.bytes_per_sector(0, bytes).error, DiskError::NOT_READY);
+  EXPECT_EQ(d.read_sector(0, 0, buf).error, DiskError::NOT_READY);
+  EXPECT_EQ(d.write_sector(0, 0, buf).error, DiskError::NOT_READY);
+}
+
+TEST_F(Disks, ManySectorsInOneReadOrAFailureForAll) {
+  const auto bytes = pattern(8 * 1024, 1024);
+  HostDisks d = disks(image("m.img", bytes));
+  std::vector<std::uint8_t> out(3 * 1024, 0);
+  ASSERT_TRUE(d.read_sectors(0, 5, 3, out).ok);
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), bytes.begin() + 5 * 1024));
+  std::vector<std::uint8_t> untouched(4 * 1024, 0x5A);
+  EXPECT_EQ(d.read_sectors(0, 5, 4, untouched).error, DiskError::SECTOR_NOT_FOUND);
+  EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](auto b) { return b == 0x5A; }));
+  EXPECT_EQ(d.read_sectors(0, 0, 3, std::span(out).first(2048)).error, DiskError::READ_FAULT);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/temp_dir.hpp"
+
 namespace platform {
 namespace {
 
@@ -68,9 +70,8 @@ TEST(ResolveDosPathBase, JoinsUnderTheBaseDirectory) {
 }
 
 TEST(HostDirectoryListerTest, ListsARealDirectory) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "dos-path-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const std::filesystem::path dir = tmpl;
+  const test_support::TempDir temp;
+  const std::filesystem::path& dir = temp.path();
   std::filesystem::create_directory(dir / "MixedCase");
   std::ofstream(dir / "MixedCase" / "File.Bin") << "x";
   const HostDirectoryLister lister;
@@ -80,7 +81,6 @@ TEST(HostDirectoryListerTest, ListsARealDirectory) {
   const auto names = lister.entries(dir.string());
   ASSERT_TRUE(names.has_value());
   EXPECT_EQ(*names, std::vector<std::string>{"MixedCase"});
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,26 +3,23 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/temp_dir.hpp"
 
 namespace platform {
 namespace {
 
 class PrinterTest : public ::testing::Test {
  protected:
-  PrinterTest() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "printer-test-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+  static std::string contents(const std::string& path) {
+    return test_support::read_file_text(path);
   }
-  ~PrinterTest() override { std::filesystem::remove_all(dir_); }
-  std::string contents(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-  std::filesystem::path dir_;
+  test_support::TempDir temp_;
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST(PrinterPath, FromTheVariableOrTheDefault) {
@@ -76,6 +73,14 @@ TEST_F(PrinterTest, WriteFailureIsReported) {
   Printer p("/dev/full");
   EXPECT_FALSE(p.write("page"));
   EXPECT_EQ(p.error(), "cannot write: No space left on device");
+}
+
+TEST_F(PrinterTest, AFifoWithoutAReaderCannotBeOpenedAndDoesNotBlock) {
+  const std::string path = (dir_ / "lp").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  Printer p(path);
+  EXPECT_FALSE(p.write("x"));
+  EXPECT_EQ(p.error().rfind("cannot open: ", 0), 0u) << p.error();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/fake_files.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -231,32 +232,9 @@ TEST_F(FileDialogs, WriteToAReadOnlyFileCannotBeOpened) {
   EXPECT_EQ(s.transfer_count, 4);
 }
 
-// A file layer whose calls fail on request.
-class FailingFiles : public DosFiles {
- public:
-  bool fail_open = false, fail_length = false, fail_seek = false, fail_read = false,
-       fail_write = false, fail_close = false;
-  int closes = 0;
-  std::int32_t length = 100;
-
-  int open(const std::string&, Access) override { return fail_open ? -1 : 5; }
-  std::int32_t seek_end(int) override { return fail_length ? -1 : length; }
-  std::int32_t seek_set(int, std::int32_t pos) override { return fail_seek ? -1 : pos; }
-  int read(int, std::span<std::uint8_t> out) override {
-    return fail_read ? -1 : static_cast<int>(out.size());
-  }
-  int write(int, std::span<const std::uint8_t> in) override {
-    return fail_write ? -1 : static_cast<int>(in.size());
-  }
-  int close(int) override {
-    ++closes;
-    return fail_close ? -1 : 0;
-  }
-};
-
 struct FailureCase {
   const char* what;
-  bool FailingFiles::*flag;
+  bool test_support::FakeFiles::*flag;
   std::uint8_t command;
   const char* script;
   const char* message;
@@ -267,13 +245,15 @@ class HostFailures : public FileDialogs, public ::testing::WithParamInterface<Fa
 
 TEST_P(HostFailures, AreReportedAndTheFileIsClosed) {
   const FailureCase& c = GetParam();
-  FailingFiles failing;
+  auto fake = std::make_unique<test_support::FakeFiles>();
+  test_support::FakeFiles& failing = *fake;
+  failing.files["F"].bytes = counting_bytes(100);
   failing.*(c.flag) = true;
-  s.files = &failing;
+  pc.devices.files = std::move(fake);
   command(c.command, c.script);
   EXPECT_NE(said().find(c.message), std::string::npos) << c.what << "\n" << said();
   EXPECT_EQ(failing.closes, c.closes) << c.what;
-  if (c.flag != &FailingFiles::fail_close) {
+  if (c.flag != &test_support::FakeFiles::fail_close) {
     EXPECT_EQ(said().find("Done!"), std::string::npos) << c.what;
   }
 }
@@ -282,15 +262,16 @@ constexpr const char* IO = "\nAn error (seek/read) has occurred - closing file.\
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostFailures,
-    ::testing::Values(FailureCase{"open", &FailingFiles::fail_open, 'R', "F\rY",
-                                  "\nUnable to open F\n", 0},
-                      FailureCase{"length", &FailingFiles::fail_length, 'R', "F\rY", IO, 1},
-                      FailureCase{"seek", &FailingFiles::fail_seek, 'R', "F\r0\r10\rY", IO, 1},
-                      FailureCase{"read", &FailingFiles::fail_read, 'R', "F\r0\r10\rY", IO, 1},
-                      FailureCase{"write", &FailingFiles::fail_write, 'W', "F\r0\r10\rWY", IO, 1},
-                      FailureCase{"wseek", &FailingFiles::fail_seek, 'W', "F\r0\r10\rY", IO, 1},
-                      FailureCase{"close", &FailingFiles::fail_close, 'R', "F\r0\r10\rY",
-                                  "\nDone!  10 bytes read.\n\nCan't close the file!!!\nExit", 1}));
+    ::testing::Values(
+        FailureCase{"open", &test_support::FakeFiles::fail_open, 'R', "F\rY",
+                    "\nUnable to open F\n", 0},
+        FailureCase{"length", &test_support::FakeFiles::fail_length, 'R', "F\rY", IO, 1},
+        FailureCase{"seek", &test_support::FakeFiles::fail_seek, 'R', "F\r0\r10\rY", IO, 1},
+        FailureCase{"read", &test_support::FakeFiles::fail_read, 'R', "F\r0\r10\rY", IO, 1},
+        FailureCase{"write", &test_support::FakeFiles::fail_sync, 'W', "F\r0\r10\rWY", IO, 1},
+        FailureCase{"wseek", &test_support::FakeFiles::fail_seek, 'W', "F\r0\r10\rY", IO, 1},
+        FailureCase{"close", &test_support::FakeFiles::fail_close, 'R', "F\r0\r10\rY",
+                    "\nDone!  10 bytes read.\n\nCan't close the file!!!\nExit", 1}));
 
 }  // namespace
 }  // namespace qorv3::test

@@ -179,8 +179,7 @@ TEST_F(PageMode, NothingPrintedMeansNoPrinterFile) {
 }
 
 TEST_F(PageMode, PrinterThatCannotBeOpenedSaysSoOnTheKeyHelpRow) {
-  platform::Printer broken(dir.file("no-such-dir/printer.txt"));
-  s.printer = &broken;
+  pc.devices.printer = std::make_unique<platform::Printer>(dir.file("no-such-dir/printer.txt"));
   until_waiting("1\r1\rP");
   EXPECT_EQ(trimmed(24).substr(0, 47), "Printer: cannot open: No such file or directory");
   EXPECT_LE(trimmed(24).size(), 79u);

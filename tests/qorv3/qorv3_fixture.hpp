@@ -1,6 +1,7 @@
-// Test doubles for the terminal editor: a console fed from a key script,
-// disks held in memory, a temporary folder, and a fixture that wires a fresh
-// TerminalState to them. Screen rows and columns count from 1.
+// Test doubles for the terminal editor: a console fed from a key script, and
+// a fixture that wires a fresh TerminalState to it and to a PC whose disks
+// are held in memory and whose files and printer are in a temporary folder.
+// Screen rows and columns count from 1.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/disks.hpp"
-#include "platform/printer.hpp"
+#include "platform/pc.hpp"
 #include "platform/terminal/console/console.hpp"
-#include "qorv3/dos_files.hpp"
 #include "qorv3/terminal_io.hpp"
 #include "qorv3/terminal_state.hpp"
+#include "tests/support/fake_disks.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace qorv3::test {
 
@@ -85,105 +86,28 @@ class ScriptConsole : public platform::terminal::Console {
   std::string output_;
 };
 
-// Drives A..F held in memory; a forced status makes every transfer fail.
-class FakeDisks : public platform::DiskService {
- public:
-  struct Drive {
-    unsigned sector_size = 512;
-    std::vector<std::uint8_t> bytes;
-  };
-  std::map<int, Drive> drives;
-  std::optional<std::uint8_t> forced_error;
-  int reads = 0;
-  int writes = 0;
-
-  platform::DiskStatus bytes_per_sector(int drive, unsigned& bytes) override {
-    auto it = drives.find(drive);
-    if (it == drives.end()) return platform::DiskStatus::failure(platform::DiskError::UNKNOWN_UNIT);
-    bytes = it->second.sector_size;
-    return platform::DiskStatus::success();
-  }
-  platform::DiskStatus read_sector(int drive, std::uint16_t sector,
-                                   std::span<std::uint8_t> out) override {
-    ++reads;
-    Drive* d = find(drive, sector);
-    if (forced_error) return fail(*forced_error);
-    if (d == nullptr) return last_;
-    std::copy_n(d->bytes.begin() + sector * d->sector_size, d->sector_size, out.begin());
-    return platform::DiskStatus::success();
-  }
-  platform::DiskStatus write_sector(int drive, std::uint16_t sector,
-                                    std::span<const std::uint8_t> in) override {
-    ++writes;
-    Drive* d = find(drive, sector);
-    if (forced_error) return fail(*forced_error);
-    if (d == nullptr) return last_;
-    std::copy_n(in.begin(), d->sector_size, d->bytes.begin() + sector * d->sector_size);
-    return platform::DiskStatus::success();
-  }
-
- private:
-  static platform::DiskStatus fail(std::uint8_t code) {
-    return platform::DiskStatus::failure(static_cast<platform::DiskError>(code));
-  }
-  Drive* find(int drive, std::uint16_t sector) {
-    auto it = drives.find(drive);
-    if (it == drives.end()) {
-      last_ = platform::DiskStatus::failure(platform::DiskError::UNKNOWN_UNIT);
-      return nullptr;
-    }
-    if ((sector + 1u) * it->second.sector_size > it->second.bytes.size()) {
-      last_ = platform::DiskStatus::failure(platform::DiskError::SECTOR_NOT_FOUND);
-      return nullptr;
-    }
-    return &it->second;
-  }
-  platform::DiskStatus last_;
-};
-
-// A fresh folder, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qorv3-test-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void write_file_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<std::uint8_t> read_file_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// Bytes 0, 1, 2, ... (mod 256), n of them.
-inline std::vector<std::uint8_t> counting_bytes(std::size_t n) {
-  std::vector<std::uint8_t> v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i);
-  return v;
-}
+using test_support::counting_bytes;
+using test_support::FakeDisks;
+using test_support::read_file_bytes;
+using test_support::TempDir;
+using test_support::write_file_bytes;
 
 class Qorv3Test : public ::testing::Test {
  protected:
-  Qorv3Test() : files(dir.path().string()), printer(dir.file("printer.txt")) {
+  Qorv3Test()
+      : pc(std::make_unique<platform::FakeClock>(), devices_in(dir)),
+        disks(static_cast<FakeDisks&>(pc.disks())) {
     s.console = &console;
-    s.disks = &disks;
-    s.files = &files;
-    s.printer = &printer;
+    s.pc = &pc;
+  }
+
+  // Disks in memory; files and the printer file in the test's folder.
+  static platform::Devices devices_in(const TempDir& dir) {
+    platform::Devices d;
+    d.disks = std::make_unique<FakeDisks>();
+    d.files = std::make_unique<platform::HostFiles>(dir.path().string());
+    d.printer = std::make_unique<platform::Printer>(dir.file("printer.txt"));
+    return d;
   }
 
   // The screen as the terminal shows it.
@@ -201,9 +125,8 @@ class Qorv3Test : public ::testing::Test {
 
   TempDir dir;
   ScriptConsole console;
-  FakeDisks disks;
-  HostDosFiles files;
-  platform::Printer printer;
+  platform::Pc pc;
+  FakeDisks& disks;
   TerminalState s;
 };
 

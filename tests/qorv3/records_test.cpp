@@ -154,11 +154,11 @@ TEST_F(Records, HostDrivesThroughTheEnvironmentMapping) {
   bytes[11] = 0x00;
   bytes[12] = 0x04;  // 1024 bytes per sector
   write_file_bytes(image, bytes);
-  platform::HostDisks host([&](int drive) -> std::optional<std::string> {
-    if (drive == 0) return image;
-    return std::nullopt;
-  });
-  s.disks = &host;
+  pc.devices.disks =
+      std::make_unique<platform::HostDisks>([&](int drive) -> std::optional<std::string> {
+        if (drive == 0) return image;
+        return std::nullopt;
+      });
   command('R', "A1\r ");
   EXPECT_EQ(s.buffer[0], bytes[1024]);
   EXPECT_EQ(s.buffer[1023], bytes[2047]);

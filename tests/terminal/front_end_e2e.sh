@@ -4,7 +4,7 @@
 # terminal given back on every way out. Argument: the front_end_probe binary.
 set -euo pipefail
 PROBE=$(realpath "$1")
-. "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/../support/tmux_lib.sh"
 tmux_setup
 
 # Without a terminal the front end refuses, and says why.

@@ -4,7 +4,7 @@
 # Usage: qorv_e2e.sh path/to/qorv
 set -euo pipefail
 qorv=$1
-. "$(dirname "$0")/tmux_lib.sh"
+. "$(dirname "$0")/../support/tmux_lib.sh"
 tmux_setup
 
 # Without a terminal it says so and fails.

@@ -71,7 +71,7 @@ void AnsiScreen::put(char c) {
     col_ = 1;
     line_feed();
   }
-  cells_[row_ - 1][col_ - 1] = ScreenCell{c, reverse_};
+  at(row_, col_) = ScreenCell{c, reverse_};
   if (col_ == COLS) {
     wrap_pending_ = true;
   } else {
@@ -85,12 +85,12 @@ void AnsiScreen::line_feed() {
     ++row_;
     return;
   }
-  for (int r = 0; r + 1 < ROWS; ++r) cells_[r] = cells_[r + 1];
+  for (std::size_t r = 0; r + 1 < ROWS; ++r) cells_[r] = cells_[r + 1];
   cells_[ROWS - 1].fill(ScreenCell{});
 }
 
 void AnsiScreen::erase(int row, int from_col, int to_col) {
-  for (int c = from_col; c <= to_col; ++c) cells_[row - 1][c - 1] = ScreenCell{};
+  for (int c = from_col; c <= to_col; ++c) at(row, c) = ScreenCell{};
 }
 
 void AnsiScreen::run_sequence(char final_byte) {
@@ -131,7 +131,7 @@ std::string AnsiScreen::row_text(int row) const {
 
 std::string AnsiScreen::text(int row, int first, int last) const {
   std::string s;
-  for (int c = first; c <= last; ++c) s += cells_[row - 1][c - 1].ch;
+  for (int c = first; c <= last; ++c) s += at(row, c).ch;
   return s;
 }
 

@@ -26,8 +26,8 @@ class AnsiScreen {
 
   void feed(std::string_view bytes);
 
-  const ScreenCell& cell(int row, int col) const { return cells_[row - 1][col - 1]; }
-  void set_cell(int row, int col, ScreenCell c) { cells_[row - 1][col - 1] = c; }
+  const ScreenCell& cell(int row, int col) const { return at(row, col); }
+  void set_cell(int row, int col, ScreenCell c) { at(row, col) = c; }
   // The 80 characters of a row.
   std::string row_text(int row) const;
   // The characters of columns first..last of a row.
@@ -40,6 +40,12 @@ class AnsiScreen {
   bool reverse() const { return reverse_; }
 
  private:
+  ScreenCell& at(int row, int col) {
+    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+  }
+  const ScreenCell& at(int row, int col) const {
+    return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+  }
   void put(char c);
   void line_feed();
   void erase(int row, int from_col, int to_col);

@@ -108,7 +108,8 @@ HostConsole::HostConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd)
   g_old_count = 0;
   // Interrupts end input: without SA_RESTART a blocked poll returns at once.
   for (const int sig : END_SIGNALS) install(sig, on_end_signal, 0);
-  for (const int sig : FATAL_SIGNALS) install(sig, on_fatal_signal, SA_RESETHAND | SA_NODEFER);
+  for (const int sig : FATAL_SIGNALS)
+    install(sig, on_fatal_signal, static_cast<int>(SA_RESETHAND | SA_NODEFER));
   install(SIGTSTP, on_suspend, SA_RESTART);
   install(SIGPIPE, SIG_IGN, 0);
 }

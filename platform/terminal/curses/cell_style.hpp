@@ -46,8 +46,8 @@ constexpr CellStyle cell_style(std::uint8_t attr, bool black_and_white, int colo
   }
   s.coloured = true;
   s.hidden = fg == bg;
-  s.bg = PC_TO_CURSES_COLOUR[bg];
-  s.fg = PC_TO_CURSES_COLOUR[fg & 7];
+  s.bg = PC_TO_CURSES_COLOUR[static_cast<std::size_t>(bg)];
+  s.fg = PC_TO_CURSES_COLOUR[static_cast<std::size_t>(fg & 7)];
   if (fg & 8) {
     if (colours >= 16)
       s.fg = static_cast<std::int16_t>(s.fg + 8);

@@ -84,7 +84,7 @@ bool CursesFrontEnd::start(std::string& error) {
   for (int c = 0; c < 256; ++c) {
     const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));
     const auto wc = static_cast<wchar_t>(u);
-    glyphs_[c] = ::wcwidth(wc) == 1 ? wc : L'?';
+    glyphs_[static_cast<std::size_t>(c)] = ::wcwidth(wc) == 1 ? wc : L'?';
   }
   rows_ = LINES;
   cols_ = COLS;

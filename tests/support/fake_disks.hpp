@@ -1,0 +1,86 @@
+// Disk drives held in memory, for tests. A drive is a sector size and its
+// bytes; a sector that is not wholly inside them is not found. A forced
+// error makes every transfer fail with that DOS error code.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/disks.hpp"
+
+namespace test_support {
+
+class FakeDisks : public platform::DiskService {
+ public:
+  struct Drive {
+    unsigned sector_size = 512;
+    std::vector<std::uint8_t> bytes;
+    bool write_protected = false;
+  };
+  std::map<int, Drive> drives;
+  std::optional<std::uint8_t> forced_error;
+  // The transfer with this 0-based number (counting reads and writes) fails
+  // with the DOS error code fail_transfer_code.
+  std::optional<int> fail_transfer;
+  std::uint8_t fail_transfer_code = 11;
+  int reads = 0;
+  int writes = 0;
+
+  platform::DiskStatus bytes_per_sector(int drive, unsigned& bytes) override {
+    auto it = drives.find(drive);
+    if (it == drives.end()) return fail(platform::DiskError::UNKNOWN_UNIT);
+    bytes = it->second.sector_size;
+    return platform::DiskStatus::success();
+  }
+  platform::DiskStatus read_sector(int drive, std::uint16_t sector,
+                                   std::span<std::uint8_t> out) override {
+    return read_sectors(drive, sector, 1, out);
+  }
+  platform::DiskStatus read_sectors(int drive, std::uint32_t first, unsigned count,
+                                    std::span<std::uint8_t> out) override {
+    const int n = reads++ + writes;
+    Drive* d = nullptr;
+    const platform::DiskStatus st = find(drive, first, count, n, d);
+    if (!st.ok) return st;
+    const std::size_t bytes = std::size_t{count} * d->sector_size;
+    if (out.size() < bytes) return fail(platform::DiskError::READ_FAULT);
+    std::copy_n(d->bytes.begin() + static_cast<std::ptrdiff_t>(first * d->sector_size), bytes,
+                out.begin());
+    return platform::DiskStatus::success();
+  }
+  platform::DiskStatus write_sector(int drive, std::uint16_t sector,
+                                    std::span<const std::uint8_t> in) override {
+    const int n = reads + writes++;
+    Drive* d = nullptr;
+    const platform::DiskStatus st = find(drive, sector, 1, n, d);
+    if (!st.ok) return st;
+    if (d->write_protected) return fail(platform::DiskError::WRITE_PROTECTED);
+    if (in.size() < d->sector_size) return fail(platform::DiskError::WRITE_FAULT);
+    std::copy_n(in.begin(), d->sector_size,
+                d->bytes.begin() + static_cast<std::ptrdiff_t>(sector * d->sector_size));
+    return platform::DiskStatus::success();
+  }
+
+ private:
+  static platform::DiskStatus fail(platform::DiskError e) {
+    return platform::DiskStatus::failure(e);
+  }
+  platform::DiskStatus find(int drive, std::uint32_t first, unsigned count, int transfer,
+                            Drive*& d) {
+    if (forced_error) return fail(static_cast<platform::DiskError>(*forced_error));
+    if (fail_transfer && *fail_transfer == transfer)
+      return fail(static_cast<platform::DiskError>(fail_transfer_code));
+    auto it = drives.find(drive);
+    if (it == drives.end()) return fail(platform::DiskError::UNKNOWN_UNIT);
+    if ((std::uint64_t{first} + count) * it->second.sector_size > it->second.bytes.size())
+      return fail(platform::DiskError::SECTOR_NOT_FOUND);
+    d = &it->second;
+    return platform::DiskStatus::success();
+  }
+};
+
+}  // namespace test_support
