@@ -1,5 +1,6 @@
 #include "qorv/shell/dispatch.hpp"
 
+#include "qorv/bufops/buffer_operations.hpp"
 #include "qorv/screen/bios_services.hpp"
 #include "qorv/views/view_window.hpp"
 
@@ -8,6 +9,9 @@ namespace qorv {
 int dispatch_command(ProgramState& ps, CommandCode code) {
   int result = 0;
   switch (code) {
+    case CMD_BUFFER_OPERATIONS:
+      buffer_operations(ps);
+      break;
     case CMD_READ:
     case CMD_WRITE:
       open_view_if_none(ps);
@@ -17,9 +21,8 @@ int dispatch_command(ProgramState& ps, CommandCode code) {
       if (view_command(ps) == -1) return -1;
       break;
     default:
-      // Buffer operations, change buffer, edit, page operations and memory
-      // move are not part of this build yet; like every other code they only
-      // clear the panel.
+      // Change buffer, edit, page operations and memory move are not part
+      // of this build yet; like every other code they only clear the panel.
       break;
   }
   wn_clr(ps.command_panel);

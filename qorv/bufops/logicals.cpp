@@ -1,0 +1,51 @@
+#include "qorv/bufops/logicals.hpp"
+
+#include "qorv/bufops/byte_runs.hpp"
+#include "qorv/bufops/panel_prompt.hpp"
+#include "qorv/dialogs/option_sets.hpp"
+#include "qorv/dialogs/prompts.hpp"
+#include "qorv/views/view_window.hpp"
+
+namespace qorv {
+
+std::uint8_t apply_logical(std::uint8_t x, std::uint16_t mode, std::uint8_t b) {
+  switch (mode) {
+    case option::AND:
+      return x & b;
+    case option::OR:
+      return x | b;
+    case option::XOR:
+      return x ^ b;
+    case option::RSH:
+      return b >= 8 ? 0 : static_cast<std::uint8_t>(x >> b);
+    case option::LSH:
+      return b >= 8 ? 0 : static_cast<std::uint8_t>(x << b);  // the low 8 bits
+    case option::CMP:
+      return static_cast<std::uint8_t>(~x);
+    default:
+      return x;
+  }
+}
+
+void logicals_operation(ProgramState& ps) {
+  const std::uint16_t mode = choose_option(ps, OPTION_LOGICAL);
+  if (mode < option::AND || mode > option::CMP) return;
+  wn_sync(ps.command_panel, 1);
+  const auto start = ask_decimal(ps, 5, "START BYTE: ");
+  if (!start) return;
+  const auto count = ask_decimal(ps, 7, "# OF BYTES: ");
+  if (!count || *count == 0) return;
+  std::uint8_t operand = 0;
+  if (mode != option::CMP) {
+    wn_putsa(ps.command_panel, 9, PROMPT_COLUMN, "HEX", ps.highlight_attr);
+    wn_puts(ps.command_panel, 11, PROMPT_COLUMN, "LOGICAL BYTE: ");
+    operand = static_cast<std::uint8_t>(prompt_hex(ps, 2));  // two digits: at most 255
+    if (ps.entry_given == 0) return;
+  }
+  active_slot(ps).top_byte = *start;
+  transform_run(ps, *start, *count,
+                [mode, operand](std::uint8_t x) { return apply_logical(x, mode, operand); });
+  refresh_view(ps);
+}
+
+}  // namespace qorv
