@@ -52,6 +52,29 @@ class FileService {
   virtual std::string error() const = 0;
 };
 
+// A handle that is closed when it goes out of scope, unless close() was
+// called first (which tells whether closing worked).
+class OpenFile {
+ public:
+  OpenFile(FileService& files, int handle) : files_(files), handle_(handle) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (handle_ >= 0) files_.close(handle_);
+  }
+  bool is_open() const { return handle_ >= 0; }
+  int handle() const { return handle_; }
+  bool close() {
+    const int h = handle_;
+    handle_ = -1;
+    return h >= 0 && files_.close(h);
+  }
+
+ private:
+  FileService& files_;
+  int handle_;
+};
+
 // Files of the host, named relative to a base directory (the working
 // directory when empty). A handle is the host file descriptor.
 class HostFiles : public FileService {

@@ -18,6 +18,11 @@ constexpr std::string_view HEX_DIGITS = "0123456789ABCDEFabcdef";
 // Indexed by DisplayMode; ASC (and the unused index 0) has no digit set.
 constexpr std::array<std::string_view, 5> mode_charsets{"", DEC_DIGITS, OCT_DIGITS, HEX_DIGITS, ""};
 
+// "DEC", "OCT", "HEX" or "ASC": the name a command shows for a display mode.
+constexpr const char* mode_name(std::uint16_t mode) {
+  return mode == DEC ? "DEC" : mode == OCT ? "OCT" : mode == HEX ? "HEX" : "ASC";
+}
+
 // Up to five decimal digits into ps.entry_text; ps.entry_given tells whether
 // any was typed. Returns the value modulo 65,536.
 std::uint16_t prompt_decimal(ProgramState& ps);

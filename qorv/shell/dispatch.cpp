@@ -1,7 +1,10 @@
 #include "qorv/shell/dispatch.hpp"
 
 #include "qorv/bufops/buffer_operations.hpp"
+#include "qorv/bufops/edit_bytes.hpp"
 #include "qorv/screen/bios_services.hpp"
+#include "qorv/transfer/memory_commands.hpp"
+#include "qorv/transfer/transfer_command.hpp"
 #include "qorv/views/view_window.hpp"
 
 namespace qorv {
@@ -12,17 +15,26 @@ int dispatch_command(ProgramState& ps, CommandCode code) {
     case CMD_BUFFER_OPERATIONS:
       buffer_operations(ps);
       break;
+    case CMD_CHANGE_BUFFER:
+      change_buffer_command(ps);
+      break;
+    case CMD_EDIT:
+      edit_bytes(ps);
+      break;
     case CMD_READ:
     case CMD_WRITE:
       open_view_if_none(ps);
-      // The transfers themselves are not part of this build yet.
+      transfer_command(ps, code == CMD_READ ? TransferDirection::READ : TransferDirection::WRITE);
       break;
     case CMD_VIEW:
       if (view_command(ps) == -1) return -1;
       break;
+    case CMD_MOVE_MEMORY:
+      result = move_memory_command(ps);
+      break;
     default:
-      // Change buffer, edit, page operations and memory move are not part
-      // of this build yet; like every other code they only clear the panel.
+      // Page operations are not part of this build yet; like every other
+      // code they only clear the panel.
       break;
   }
   wn_clr(ps.command_panel);

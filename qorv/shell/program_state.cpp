@@ -46,4 +46,14 @@ void set_defaults(ProgramState& ps) {
   }
 }
 
+void read_source(const ProgramState& ps, std::uint16_t first, std::span<std::uint8_t> out) {
+  for (std::size_t k = 0; k < out.size(); ++k)
+    out[k] = source_byte(ps, static_cast<std::uint16_t>(first + k));
+}
+
+void write_source(ProgramState& ps, std::uint16_t first, std::span<const std::uint8_t> in) {
+  for (std::size_t k = 0; k < in.size(); ++k)
+    set_source_byte(ps, static_cast<std::uint16_t>(first + k), in[k]);
+}
+
 }  // namespace qorv

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "platform/memory.hpp"
 #include "platform/pc.hpp"
@@ -91,6 +92,11 @@ struct ProgramState {
 // Gives every field its start value; allocates nothing, opens no window.
 void set_defaults(ProgramState& ps);
 
+// The drive number (0 for A) of the ABS. DRIVE letter.
+inline int abs_drive_number(const ProgramState& ps) {
+  return ps.abs_drive[0] - 'A';
+}
+
 // The byte at position o of the current source, and its change.
 inline std::uint8_t source_byte(const ProgramState& ps, std::uint16_t o) {
   return ps.pc.memory.read(ps.current_source + o);
@@ -98,5 +104,10 @@ inline std::uint8_t source_byte(const ProgramState& ps, std::uint16_t o) {
 inline void set_source_byte(ProgramState& ps, std::uint16_t o, std::uint8_t v) {
   ps.pc.memory.write(ps.current_source + o, v);
 }
+
+// Copies out.size() bytes from position `first` of the current source on,
+// and back; positions wrap at 65,536 as the views' do.
+void read_source(const ProgramState& ps, std::uint16_t first, std::span<std::uint8_t> out);
+void write_source(ProgramState& ps, std::uint16_t first, std::span<const std::uint8_t> in);
 
 }  // namespace qorv

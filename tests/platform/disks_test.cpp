@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -192,6 +196,57 @@ TEST_F(Disks, ManySectorsInOneReadOrAFailureForAll) {
   EXPECT_EQ(d.read_sectors(0, 5, 4, untouched).error, DiskError::SECTOR_NOT_FOUND);
   EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](auto b) { return b == 0x5A; }));
   EXPECT_EQ(d.read_sectors(0, 0, 3, std::span(out).first(2048)).error, DiskError::READ_FAULT);
+}
+
+// A loop device over an image stands in for a real disk. It needs losetup
+// and the right to use it; without them the test says so and is skipped.
+class BlockDevice : public Disks {
+ protected:
+  void TearDown() override {
+    if (!device_.empty()) std::system(("losetup -d " + device_ + " 2>/dev/null").c_str());
+  }
+  bool attach(const std::string& image_path) {
+    std::FILE* p = ::popen(("losetup -f --show " + image_path + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) return false;
+    char line[64] = {};
+    const bool got = std::fgets(line, sizeof line, p) != nullptr;
+    ::pclose(p);
+    if (!got) return false;
+    device_ = line;
+    device_.erase(device_.find_last_not_of("\n") + 1);
+    return device_.rfind("/dev/", 0) == 0;
+  }
+  std::string device_;
+};
+
+TEST_F(BlockDevice, SectorSizeByIoctlAndAnInUseDeviceIsNeverWritten) {
+  const auto bytes = pattern(64 * 1024, 4096);  // the boot sector's size must not count here
+  const std::string path = image("disk.img", bytes);
+  if (!attach(path)) GTEST_SKIP() << "cannot set up a loop device here (needs losetup and root)";
+  HostDisks d = disks(device_);
+  unsigned size = 0;
+  ASSERT_TRUE(d.bytes_per_sector(0, size).ok);
+  EXPECT_EQ(size, 512u);
+  std::vector<std::uint8_t> buf(512);
+  ASSERT_TRUE(d.read_sector(0, 3, buf).ok);
+  EXPECT_TRUE(std::equal(buf.begin(), buf.end(), bytes.begin() + 3 * 512));
+
+  std::fill(buf.begin(), buf.end(), 0x3C);
+  ASSERT_TRUE(d.write_sector(0, 2, buf).ok);
+  // While someone else holds the device (as a mounted filesystem does), it
+  // is read but never written.
+  const int holder = ::open(device_.c_str(), O_RDONLY | O_EXCL);
+  ASSERT_GE(holder, 0);
+  std::vector<std::uint8_t> other(512, 0x77);
+  EXPECT_EQ(d.write_sector(0, 5, other).error, DiskError::WRITE_PROTECTED);
+  EXPECT_TRUE(d.read_sector(0, 5, buf).ok);
+  ::close(holder);
+
+  std::system(("losetup -d " + device_).c_str());
+  device_.clear();
+  const auto after = test_support::read_file_bytes(path);
+  EXPECT_EQ(after[2 * 512], 0x3C);
+  EXPECT_EQ(after[5 * 512], bytes[5 * 512]);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(KeyLoopTest, MenuChoiceRunsTheCommand) {
 }
 
 TEST_F(KeyLoopTest, ReadWithNoViewOpensTheLeftViewFirst) {
-  run({key_for_char('R')});
+  run({key_for_char('R'), keys::ESC});  // Esc leaves the ACCESS BY menu
   EXPECT_EQ(ps.active_view, 1);
   EXPECT_NE(ps.views[1].window, nullptr);
 }

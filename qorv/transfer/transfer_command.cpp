@@ -1,0 +1,35 @@
+#include "qorv/transfer/transfer_command.hpp"
+
+#include "qorv/dialogs/option_sets.hpp"
+#include "qorv/screen/bios_services.hpp"
+#include "qorv/views/view_window.hpp"
+
+namespace qorv {
+
+bool confirm_transfer(ProgramState& ps, TransferDirection direction, int row) {
+  const bool read = direction == TransferDirection::READ;
+  wn_puts(ps.command_panel, row, 1, read ? "<R>ead?" : "<W>rite?");
+  const std::uint8_t c = platform::key_char(read_key(ps.pc)) & 0x7F;
+  return read ? (c == 'R' || c == 'r') : (c == 'W' || c == 'w');
+}
+
+void transfer_command(ProgramState& ps, TransferDirection direction) {
+  wn_sync(ps.command_panel, 1);
+  const std::uint16_t access = choose_option(ps, OPTION_ACCESS);
+  if (access == option::FILE_ACCESS || access == option::SECTOR_ACCESS) {
+    wn_putsa(ps.command_panel, 2, 1, direction == TransferDirection::WRITE ? "WRITE" : "READ",
+             ps.highlight_attr);
+    if (access == option::FILE_ACCESS) {
+      wn_puts(ps.command_panel, 4, 1, "FILE ACCESS");
+      file_transfer(ps, direction);
+    } else {
+      wn_puts(ps.command_panel, 5, 1, "SECTOR ACCESS");
+      sector_transfer(ps, direction);
+    }
+  }
+  refresh_view(ps);
+  wn_clr(ps.command_panel);
+  hide_cursor(ps.pc);
+}
+
+}  // namespace qorv

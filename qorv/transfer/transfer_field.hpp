@@ -1,0 +1,30 @@
+// The numeric fields of the transfer dialogues, one to a row of the command
+// panel (interior rows and columns): the label at column 1, the value at
+// column 10, edited where it stands.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "qorv/shell/program_state.hpp"
+
+namespace qorv {
+
+constexpr int FIELD_VALUE_COL = 10;
+
+// How a field's text becomes its value.
+enum class FieldWidth { BITS_16, BITS_32 };
+
+// Shows value right-aligned in `digits` columns in highlight_attr, lets the
+// user edit that text (digits only, at most `digits` of them; Backspace or
+// Del first, since the shown value fills the field), parses it (16 bits
+// wrap, as typed numbers do), shows the result in the panel's text
+// attribute and returns it. A field cleared to nothing gives 0.
+std::uint32_t edit_transfer_field(ProgramState& ps, int row, std::string_view label,
+                                  std::uint32_t value, int digits, FieldWidth width);
+
+// Writes printf-formatted text at an interior row and column of the panel.
+[[gnu::format(printf, 5, 6)]] void panel_text(ProgramState& ps, int row, int col, std::uint8_t attr,
+                                              const char* format, ...);
+
+}  // namespace qorv
