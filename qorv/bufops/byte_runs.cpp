@@ -21,8 +21,8 @@ void swap_bytes(ProgramState& ps, std::uint16_t a, std::uint16_t b) {
 
 void copy_run(ProgramState& ps, std::uint16_t s, std::uint16_t d, std::uint16_t c) {
   std::vector<std::uint8_t> block(c);
-  for (std::uint16_t k = 0; k < c; ++k) block[k] = source_byte(ps, at(s, k));
-  for (std::uint16_t k = 0; k < c; ++k) set_source_byte(ps, at(d, k), block[k]);
+  read_source(ps, s, block);
+  write_source(ps, d, block);
 }
 
 void exchange_run(ProgramState& ps, std::uint16_t s, std::uint16_t d, std::uint16_t c) {

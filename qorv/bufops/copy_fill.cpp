@@ -38,7 +38,6 @@ void show_from(ProgramState& ps, std::uint16_t position) {
 }
 
 struct FillMode {
-  std::string_view name;
   int max_digits;  // 0: one key, no field
   std::uint16_t (*parse)(std::string_view);
 };
@@ -46,13 +45,13 @@ struct FillMode {
 FillMode fill_mode(std::uint16_t display_mode) {
   switch (display_mode) {
     case DEC:
-      return {"DEC", 3, parse_decimal};
+      return {3, parse_decimal};
     case OCT:
-      return {"OCT", 3, parse_octal};
+      return {3, parse_octal};
     case HEX:
-      return {"HEX", 2, parse_hex};
+      return {2, parse_hex};
     default:
-      return {"ASC", 0, nullptr};
+      return {0, nullptr};
   }
 }
 
@@ -100,7 +99,7 @@ void fill_operation(ProgramState& ps) {
   if (!start) return;
   const auto count = ask_decimal(ps, 7, "# OF BYTES: ");
   if (!count || *count == 0) return;
-  wn_putsa(ps.command_panel, 9, PROMPT_COLUMN, fill_mode(mode).name, ps.highlight_attr);
+  wn_putsa(ps.command_panel, 9, PROMPT_COLUMN, mode_name(mode), ps.highlight_attr);
   wn_puts(ps.command_panel, 10, PROMPT_COLUMN, "FILL WITH: ");
   const auto value = ask_fill_value(ps, mode);
   if (!value || *value > 255) return;

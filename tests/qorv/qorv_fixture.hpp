@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,7 +43,10 @@ class CheckingFrontEnd : public platform::FrontEnd {
 
 class QorvTest : public ::testing::Test {
  protected:
-  QorvTest() : pc(std::make_unique<platform::FakeClock>()), ps(pc) {
+  // The clock is a FakeClock unless a test brings one of its own.
+  explicit QorvTest(
+      std::unique_ptr<platform::Clock> clock = std::make_unique<platform::FakeClock>())
+      : pc(std::move(clock)), ps(pc) {
     pc.video.set_mode(platform::MODE_CO80);
     set_defaults(ps);
   }
@@ -89,6 +93,7 @@ namespace qorv::testing {
 // zero-filled buffers, in colour unless black_and_white() is overridden.
 class StartedQorvTest : public QorvTest {
  protected:
+  using QorvTest::QorvTest;
   void SetUp() override {
     ASSERT_FALSE(start_up(ps, black_and_white()).has_value());
     ASSERT_TRUE(ready_for_keys(ps));

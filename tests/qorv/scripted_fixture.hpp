@@ -49,6 +49,7 @@ class ScriptFrontEnd : public platform::FrontEnd {
 
 class ScriptedQorvTest : public StartedQorvTest {
  protected:
+  using StartedQorvTest::StartedQorvTest;
   void SetUp() override {
     StartedQorvTest::SetUp();
     pc.devices.files = std::make_unique<platform::HostFiles>(dir.path().string());
