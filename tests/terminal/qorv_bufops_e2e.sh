@@ -31,17 +31,10 @@ view_line() {
   echo "${row:2:26}"
 }
 
-# wait_view_line N TEXT: until line N of the left view is TEXT.
+# wait_view_line N TEXT: until line N of the left view is TEXT, with only
+# that view open and the command panel empty.
 wait_view_line() {
-  local deadline=$((SECONDS + TMUX_WAIT_SECONDS))
-  while [ "$(view_line "$1")" != "$2" ]; do
-    if [ $SECONDS -ge $deadline ]; then
-      echo "view line $1 expected: [$2]"
-      echo "view line $1 actual:   [$(view_line "$1")]"
-      fail "timed out waiting for view line $1"
-    fi
-    sleep 0.05
-  done
+  tmux_wait_row $(($1 + 2)) "║░$2░$(printf '%28s')║$(printf '%20s')║║"
 }
 
 # answer TEXT...: each TEXT typed into the field at hand, then Enter.
