@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, testing and benchmarking need,
 # asking apt only for those that are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux dosfstools mtools)
 if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit time); fi
 missing=()
 for p in "${packages[@]}"; do
