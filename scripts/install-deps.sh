@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing and benchmarking need,
 # asking apt only for those that are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux dosfstools mtools)
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux dosfstools mtools
+  groff-base dpkg-dev)
 if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit time); fi
 missing=()
 for p in "${packages[@]}"; do
