@@ -91,7 +91,7 @@ std::string drive_variable(int drive) {
 
 unsigned boot_sector_size(std::span<const std::uint8_t> first_bytes) {
   if (first_bytes.size() < 13) return 512;
-  const unsigned v = first_bytes[11] | (first_bytes[12] << 8);
+  const unsigned v = first_bytes[11] | (unsigned{first_bytes[12]} << 8);
   return (v == 512 || v == 1024 || v == 2048 || v == 4096) ? v : 512;
 }
 

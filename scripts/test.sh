@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 for variant in debug asan; do
   dir=build/$variant
-  flags=(-DCMAKE_BUILD_TYPE=Debug)
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DQORV_WERROR=ON)
   [ "$variant" = asan ] && flags+=(-DQORV_SANITIZE=ON)
   echo "== $variant build"
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null

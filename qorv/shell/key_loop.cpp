@@ -54,7 +54,9 @@ void run_key_loop(ProgramState& ps) {
     if (code == CMD_EXIT) return;
 
     for (;;) {
+      ps.in_key_loop = true;
       const KeyCode key = read_key(ps.pc);
+      ps.in_key_loop = false;
       const std::uint8_t ch = platform::key_char(key);
       const std::uint8_t scan_code = platform::key_scan(key);
       if (const int n = hotkey_index(ch, HOT_KEYS); n > 0) {

@@ -17,8 +17,9 @@ constexpr const char* USAGE =
     "A full-screen byte editor for files, disk sectors and the memory of an\n"
     "emulated PC. With any argument the screen is black and white.\n"
     "\n"
-    "Keys: B buffer operations, C change buffer, E edit, P page operations,\n"
-    "R read, V view a window, W write, M move buffer<->memory, Z exit;\n"
+    "Keys: R read, W write (a file range or disk sectors), E edit,\n"
+    "C change buffer (a memory segment), M move buffer<->memory,\n"
+    "V view a window, Z exit;\n"
     "Space the command menu; F1/F2 left/right view; Esc close the view;\n"
     "Alt-G graphics characters; Ctrl-C ends the program at once.\n"
     "\n"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   const bool black_and_white = argc > 1;
 
   std::string error;
-  platform::Pc pc;
+  platform::Pc pc(std::make_unique<platform::HostClock>(), platform::Devices::from_environment());
   std::unique_ptr<platform::terminal::CursesFrontEnd> front_end =
       platform::terminal::CursesFrontEnd::open(error);
   if (!front_end) {

@@ -69,6 +69,9 @@ struct ProgramState {
   platform::Address current_source = 0;
   std::array<std::uint16_t, 3> view_segment{};
 
+  // The key loop is waiting for the next key: no command is running.
+  bool in_key_loop = false;
+
   // The menu driver's state, one set for all menus.
   bool menu_open = false;
   std::int16_t menu_last = 0;

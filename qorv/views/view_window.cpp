@@ -78,7 +78,9 @@ int open_view(ProgramState& ps) {
   if (v.memory_mode == -1) {
     v.memory_mode = static_cast<std::int16_t>(ps.memory_mode);
     v.source = ps.current_source;
-    if (ps.memory_mode == 1) ps.view_segment[static_cast<std::size_t>(k)] = ps.view_segment[0];
+    // The segment comes along in buffer mode too, so that a segment the slot
+    // had before never stands beside the current one.
+    ps.view_segment[static_cast<std::size_t>(k)] = ps.view_segment[0];
     draw_status_line(ps);
   }
   refresh_view(ps);

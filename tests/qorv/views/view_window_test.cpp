@@ -109,6 +109,18 @@ TEST_F(ViewTest, SegmentFollowsTheActiveView) {
   EXPECT_EQ(ps.view_segment[0], 0xB800);
 }
 
+TEST_F(ViewTest, AViewOpenedInBufferModeLeavesNoOldSegmentBehind) {
+  open_view(ps);  // left, buffer mode
+  ps.memory_mode = 1;  // the right one on segment 5000
+  ps.view_segment[0] = 0x5000;
+  ps.current_source = platform::linear(0x5000, 0);
+  open_view(ps);
+  close_active_view(ps);  // the left one is active again, in buffer mode
+  ASSERT_EQ(ps.memory_mode, 0);
+  open_view(ps);  // the right slot again, now in buffer mode
+  EXPECT_EQ(ps.view_segment[2], ps.view_segment[0]);
+}
+
 TEST_F(ViewTest, ClosedSlotKeepsModeAndTopByte) {
   set_work_byte(300, 0x41);
   open_view(ps);

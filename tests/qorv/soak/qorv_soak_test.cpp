@@ -1,0 +1,202 @@
+// qorv under a seeded random mix of keys on the headless PC, with real
+// files and disk images in a temporary folder. Between commands the state
+// rules must hold and every window but the views must be closed; nothing
+// outside the folder may be touched.
+//
+// QORV_SOAK_KEYS sets the keys a seed gets (the default is a short run for
+// CI) and QORV_SOAK_SEED replays one seed. The full run:
+//   QORV_SOAK_KEYS=200000 build/asan/bin/qorv_soak_tests
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "platform/keyboard.hpp"
+#include "qorv/shell/key_loop.hpp"
+#include "qorv/shell/startup.hpp"
+#include "tests/qorv/soak/state_rules.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace qorv::testing {
+namespace {
+
+using platform::KeyCode;
+using platform::make_key;
+namespace scan = platform::scan;
+
+unsigned long env_number(const char* name, unsigned long fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::strtoul(v, nullptr, 10) : fallback;
+}
+
+// A random key as a user (or a cat) might type it.
+class KeyMix {
+ public:
+  explicit KeyMix(unsigned seed) : rng_(seed) {}
+  KeyCode next() {
+    const unsigned kind = pick(100);
+    if (kind < 22) return letter("BCEPRVWMbcepr");  // commands, some in lower case
+    if (kind < 37) return platform::key_for_char(static_cast<std::uint8_t>('A' + pick(26)));
+    if (kind < 52) return platform::key_for_char(static_cast<std::uint8_t>('0' + pick(10)));
+    if (kind < 66) {
+      static constexpr std::uint8_t MOVES[] = {scan::UP,   scan::DOWN, scan::LEFT, scan::RIGHT,
+                                               scan::HOME, scan::END,  scan::PGUP, scan::PGDN};
+      return make_key(MOVES[pick(8)], 0);
+    }
+    if (kind < 74) return platform::keys::ESC;
+    if (kind < 82) return platform::keys::ENTER;
+    if (kind < 86) {
+      static constexpr std::uint8_t ALTS[] = {scan::ALT_G, scan::ALT_Q, scan::ALT_A, 0x13, 0x2D};
+      return make_key(ALTS[pick(5)], 0);
+    }
+    if (kind < 90) return make_key(static_cast<std::uint8_t>(scan::F1 + pick(10)), 0);
+    if (kind < 93) return pick(2) ? platform::keys::BACKSPACE : platform::keys::DEL;
+    if (kind < 95) return platform::keys::SPACE;
+    if (kind < 96) return platform::key_for_char(pick(2) ? 'Z' : 'z');
+    return static_cast<KeyCode>(pick(65536));  // any scan code and character
+  }
+
+ private:
+  unsigned pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
+  KeyCode letter(std::string_view set) {
+    return platform::key_for_char(
+        static_cast<std::uint8_t>(set[pick(static_cast<unsigned>(set.size()))]));
+  }
+  std::mt19937 rng_;
+};
+
+// Feeds keys one at a time; between commands it checks the state rules.
+class SoakFrontEnd : public platform::FrontEnd {
+ public:
+  SoakFrontEnd(ProgramState& ps, unsigned seed, unsigned long keys)
+      : ps_(ps), mix_(seed), left_(keys) {}
+
+  void wait_for_key(platform::Pc& pc) override {
+    if (ps_.in_key_loop) {
+      ++commands;
+      if (failure.empty()) {
+        const std::string broken = broken_state_rule(ps_);
+        if (!broken.empty()) failure = broken + " (after key " + std::to_string(given) + ")";
+      }
+    }
+    give(pc);
+  }
+  // Scans and scrolling poll for keys; now and then one has been typed.
+  void poll(platform::Pc& pc) override {
+    if (++polls_ % 3 == 0) give(pc);
+  }
+  void beep() override {}
+
+  unsigned long given = 0;
+  unsigned long commands = 0;
+  std::string failure;
+
+ private:
+  void give(platform::Pc& pc) {
+    if (left_ == 0) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
+    --left_;
+    ++given;
+    pc.keys.push(mix_.next());
+  }
+  ProgramState& ps_;
+  KeyMix mix_;
+  unsigned long left_;
+  unsigned long polls_ = 0;
+};
+
+// A folder of files and images for the program to find, and a fence: files
+// are opened only inside it.
+class FencedFiles : public platform::HostFiles {
+ public:
+  explicit FencedFiles(const std::filesystem::path& root)
+      : HostFiles(root.string()), root_(std::filesystem::weakly_canonical(root)) {}
+  int open(const std::string& name, platform::FileAccess access) override {
+    std::error_code ec;
+    const auto path = std::filesystem::weakly_canonical(host_path(name), ec);
+    const auto rel = path.lexically_relative(root_);
+    if (ec || rel.empty() || *rel.begin() == "..") {
+      ++refused;
+      return -1;
+    }
+    return HostFiles::open(name, access);
+  }
+  int refused = 0;
+
+ private:
+  std::filesystem::path root_;
+};
+
+std::vector<std::uint8_t> random_bytes(std::mt19937& rng, std::size_t n) {
+  std::vector<std::uint8_t> v(n);
+  for (auto& b : v) b = static_cast<std::uint8_t>(rng());
+  return v;
+}
+
+void make_folder(const test_support::TempDir& dir, unsigned seed) {
+  std::mt19937 rng(seed);
+  test_support::write_file_bytes(dir.file("TESTFILE.QOX"), random_bytes(rng, 300));
+  test_support::write_file_bytes(dir.file("DATA.BIN"), random_bytes(rng, 70000));
+  test_support::write_file_bytes(dir.file("RO.BIN"), random_bytes(rng, 100));
+  ::chmod(dir.file("RO.BIN").c_str(), 0444);
+  test_support::write_file_bytes(dir.file("a.img"), random_bytes(rng, 64 * 1024));
+  test_support::write_file_bytes(dir.file("b.img"), random_bytes(rng, 8 * 1024));
+  ::chmod(dir.file("b.img").c_str(), 0444);
+  std::filesystem::create_directory(dir.path() / "d.img");
+}
+
+// Runs one seed; returns what went wrong, or nothing.
+std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
+  test_support::TempDir dir;
+  make_folder(dir, seed);
+  platform::Devices devices;
+  devices.files = std::make_unique<FencedFiles>(dir.path());
+  const std::string folder = dir.path().string();
+  devices.disks =
+      std::make_unique<platform::HostDisks>([folder](int drive) -> std::optional<std::string> {
+        if (drive > 3) return std::nullopt;  // A: an image, B: read-only, C: missing, D: a folder
+        return folder + "/" + static_cast<char>('a' + drive) + ".img";
+      });
+  devices.printer = std::make_unique<platform::Printer>(dir.file("printer.txt"));
+  platform::Pc pc(std::make_unique<platform::FakeClock>(), std::move(devices));
+  ProgramState ps(pc);
+  SoakFrontEnd front(ps, seed, keys);
+  pc.attach(&front);
+  try {
+    if (start_up(ps, seed % 2 == 1)) return "start-up failed";
+    for (;;) run_key_loop(ps);  // Z ends the loop; the soak goes on
+  } catch (const platform::InputEnded&) {
+  } catch (const ProgramEnd& end) {
+    front.failure = "the program ended (status " + std::to_string(end.status) + ") after key " +
+                    std::to_string(front.given);
+  }
+  pc.attach(nullptr);
+  commands = front.commands;
+  return front.failure;
+}
+
+TEST(QorvSoak, StateRulesHoldBetweenCommandsUnderRandomKeys) {
+  const unsigned long keys = env_number("QORV_SOAK_KEYS", 15000);
+  const char* replay = std::getenv("QORV_SOAK_SEED");
+  std::vector<unsigned> seeds{1, 2, 3, 4};
+  if (replay && *replay) seeds = {static_cast<unsigned>(std::strtoul(replay, nullptr, 10))};
+  const auto cwd_before = std::distance(std::filesystem::directory_iterator("."), {});
+  unsigned long total_keys = 0, total_commands = 0;
+  for (const unsigned seed : seeds) {
+    unsigned long commands = 0;
+    const std::string failure = soak(seed, keys, commands);
+    EXPECT_EQ(failure, "") << "seed " << seed << "; replay with QORV_SOAK_SEED=" << seed
+                           << " QORV_SOAK_KEYS=" << keys;
+    total_keys += keys;
+    total_commands += commands;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), cwd_before)
+      << "something was made in the working folder";
+  std::cout << "soak: " << total_keys << " keys, " << total_commands << " commands, "
+            << seeds.size() << " seeds\n";
+}
+
+}  // namespace
+}  // namespace qorv::testing
