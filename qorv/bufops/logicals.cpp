@@ -9,17 +9,18 @@
 namespace qorv {
 
 std::uint8_t apply_logical(std::uint8_t x, std::uint16_t mode, std::uint8_t b) {
+  const bool shifted_out = b >= 8;  // every bit of a byte shifted by b goes
   switch (mode) {
     case option::AND:
-      return x & b;
+      return static_cast<std::uint8_t>(x & b);
     case option::OR:
-      return x | b;
+      return static_cast<std::uint8_t>(x | b);
     case option::XOR:
-      return x ^ b;
+      return static_cast<std::uint8_t>(x ^ b);
     case option::RSH:
-      return b >= 8 ? 0 : static_cast<std::uint8_t>(x >> b);
+      return shifted_out ? std::uint8_t{0} : static_cast<std::uint8_t>(x >> b);
     case option::LSH:
-      return b >= 8 ? 0 : static_cast<std::uint8_t>(x << b);  // the low 8 bits
+      return shifted_out ? std::uint8_t{0} : static_cast<std::uint8_t>(x << b);  // the low 8 bits
     case option::CMP:
       return static_cast<std::uint8_t>(~x);
     default:
