@@ -17,9 +17,4 @@ constexpr int PROMPT_COLUMN = 1;
 // left empty.
 std::optional<std::uint16_t> ask_decimal(ProgramState& ps, int row, std::string_view label);
 
-// The view that the operations work on.
-inline ViewSlot& active_slot(ProgramState& ps) {
-  return ps.views[ps.active_view];
-}
-
 }  // namespace qorv

@@ -95,6 +95,11 @@ struct ProgramState {
 // Gives every field its start value; allocates nothing, opens no window.
 void set_defaults(ProgramState& ps);
 
+// The slot of the active view (slot 0, no view, while none is active).
+inline ViewSlot& active_slot(ProgramState& ps) {
+  return ps.views[ps.active_view];
+}
+
 // The drive number (0 for A) of the ABS. DRIVE letter.
 inline int abs_drive_number(const ProgramState& ps) {
   return ps.abs_drive[0] - 'A';

@@ -10,14 +10,6 @@
 
 namespace qorv {
 
-namespace {
-
-ViewSlot& active_slot(ProgramState& ps) {
-  return ps.views[ps.active_view];
-}
-
-}  // namespace
-
 int move_memory_command(ProgramState& ps) {
   const std::uint16_t direction = choose_option(ps, OPTION_DIRECTION);
   wn_sync(ps.command_panel, 1);
