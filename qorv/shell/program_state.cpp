@@ -36,6 +36,25 @@ void set_defaults(ProgramState& ps) {
   ps.sector_count = 0;
   ps.sector_buffer_start = 0;
 
+  ps.printer_on = false;
+  ps.page_length = 59;
+  ps.left_margin = 0;
+  ps.perf_skip = 5;
+  ps.buffer_start = 0;
+  ps.buffer_end = 65535;
+  ps.page_file_start = 1;
+  ps.page_file_end = 5;
+  ps.page_sector_start = 0;
+  ps.page_sector_end = 0;
+  ps.access_mode = PageSource::BUFFER;
+  ps.count_base = 0;
+  ps.file_dump = false;
+  ps.page_start = ps.page_end = ps.page_top = ps.page_bottom = ps.line_pos = 0;
+  ps.label_base = 0;
+  ps.page_file_size = 0;
+  ps.sector_bytes = 0;
+  ps.page_number = ps.page_line_count = 1;
+
   for (std::size_t k = 0; k < ps.views.size(); ++k) {
     ViewSlot& v = ps.views[k];
     v = ViewSlot{};
