@@ -36,6 +36,19 @@ void set_defaults(ProgramState& ps) {
   ps.sector_count = 0;
   ps.sector_buffer_start = 0;
 
+  set_page_defaults(ps);
+
+  for (std::size_t k = 0; k < ps.views.size(); ++k) {
+    ViewSlot& v = ps.views[k];
+    v = ViewSlot{};
+    v.row = SLOT_GEOMETRY[k].row;
+    v.col = SLOT_GEOMETRY[k].col;
+    v.width = SLOT_GEOMETRY[k].width;
+    v.height = SLOT_GEOMETRY[k].height;
+  }
+}
+
+void set_page_defaults(ProgramState& ps) {
   ps.printer_on = false;
   ps.page_length = 59;
   ps.left_margin = 0;
@@ -54,15 +67,6 @@ void set_defaults(ProgramState& ps) {
   ps.page_file_size = 0;
   ps.sector_bytes = 0;
   ps.page_number = ps.page_line_count = 1;
-
-  for (std::size_t k = 0; k < ps.views.size(); ++k) {
-    ViewSlot& v = ps.views[k];
-    v = ViewSlot{};
-    v.row = SLOT_GEOMETRY[k].row;
-    v.col = SLOT_GEOMETRY[k].col;
-    v.width = SLOT_GEOMETRY[k].width;
-    v.height = SLOT_GEOMETRY[k].height;
-  }
 }
 
 }  // namespace qorv

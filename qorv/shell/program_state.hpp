@@ -129,6 +129,8 @@ struct ProgramState {
 
 // Gives every field its start value; allocates nothing, opens no window.
 void set_defaults(ProgramState& ps);
+// The start values of the page settings and the page view's state alone.
+void set_page_defaults(ProgramState& ps);
 
 // The byte at position o of the current source, and its change.
 inline std::uint8_t source_byte(const ProgramState& ps, std::uint16_t o) {
