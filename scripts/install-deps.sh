@@ -3,7 +3,7 @@
 # asking apt only for those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux)
-if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit time); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit time xxd bsdextrautils); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
