@@ -148,9 +148,10 @@ PageText format_page_line(const ProgramState& ps) {
   TextOut out(text);
   const std::uint32_t at = ps.line_pos;
   if (ps.access_mode == PageSource::ABSOLUTE) {
-    out.number<16>(std::uint64_t{ps.page_sector_start} + at / ps.sector_bytes, 5);
+    const std::uint32_t sector = std::max<std::uint32_t>(ps.sector_bytes, 1);  // set by the read
+    out.number<16>(std::uint64_t{ps.page_sector_start} + at / sector, 5);
     out.put(' ');
-    out.number<16>(at % ps.sector_bytes, 3);
+    out.number<16>(at % sector, 3);
     out.put(' ');
   } else if (ps.count_base == 2) {
     out.number<16>(at + ps.label_base, 8);
