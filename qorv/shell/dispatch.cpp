@@ -2,6 +2,7 @@
 
 #include "qorv/bufops/buffer_operations.hpp"
 #include "qorv/bufops/edit_bytes.hpp"
+#include "qorv/pages/page_setup.hpp"
 #include "qorv/screen/bios_services.hpp"
 #include "qorv/transfer/memory_commands.hpp"
 #include "qorv/transfer/transfer_command.hpp"
@@ -26,6 +27,9 @@ int dispatch_command(ProgramState& ps, CommandCode code) {
       open_view_if_none(ps);
       transfer_command(ps, code == CMD_READ ? TransferDirection::READ : TransferDirection::WRITE);
       break;
+    case CMD_PAGE_OPERATIONS:
+      page_operations_command(ps);
+      break;
     case CMD_VIEW:
       if (view_command(ps) == -1) return -1;
       break;
@@ -33,8 +37,8 @@ int dispatch_command(ProgramState& ps, CommandCode code) {
       result = move_memory_command(ps);
       break;
     default:
-      // Page operations are not part of this build yet; like every other
-      // code they only clear the panel.
+      // Codes that are no command (0, 99, the exit, a scan code) only
+      // clear the panel.
       break;
   }
   wn_clr(ps.command_panel);

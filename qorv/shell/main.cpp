@@ -7,6 +7,7 @@
 
 #include "platform/pc.hpp"
 #include "platform/terminal/curses/curses_front_end.hpp"
+#include "qorv/pages/page_printer.hpp"
 #include "qorv/shell/program.hpp"
 #include "qorv/shell/program_state.hpp"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   pc.attach(front_end.get());
   int status = 0;
   std::string message;
+  std::string printer_line;  // a printer failure, told after the terminal is back
   {
     qorv::ProgramState ps(pc);
     try {
@@ -63,9 +65,14 @@ int main(int argc, char** argv) {
       status = end.status;
       message = end.message;
     }
+    printer_line = qorv::finish_printer(ps);
   }
   pc.attach(nullptr);
   front_end.reset();  // gives the terminal back before anything is printed
   if (!message.empty()) std::fputs(message.c_str(), stderr);
+  if (!printer_line.empty()) {
+    std::fprintf(stderr, "%s\n", printer_line.c_str());
+    if (status == 0) status = 1;
+  }
   return status;
 }

@@ -36,6 +36,8 @@ void set_defaults(ProgramState& ps) {
   ps.sector_count = 0;
   ps.sector_buffer_start = 0;
 
+  set_page_defaults(ps);
+
   for (std::size_t k = 0; k < ps.views.size(); ++k) {
     ViewSlot& v = ps.views[k];
     v = ViewSlot{};
@@ -54,6 +56,27 @@ void read_source(const ProgramState& ps, std::uint16_t first, std::span<std::uin
 void write_source(ProgramState& ps, std::uint16_t first, std::span<const std::uint8_t> in) {
   for (std::size_t k = 0; k < in.size(); ++k)
     set_source_byte(ps, static_cast<std::uint16_t>(first + k), in[k]);
+}
+
+void set_page_defaults(ProgramState& ps) {
+  ps.printer_on = false;
+  ps.page_length = 59;
+  ps.left_margin = 0;
+  ps.perf_skip = 5;
+  ps.buffer_start = 0;
+  ps.buffer_end = 65535;
+  ps.page_file_start = 1;
+  ps.page_file_end = 5;
+  ps.page_sector_start = 0;
+  ps.page_sector_end = 0;
+  ps.access_mode = PageSource::BUFFER;
+  ps.count_base = 0;
+  ps.file_dump = false;
+  ps.page_start = ps.page_end = ps.page_top = ps.page_bottom = ps.line_pos = 0;
+  ps.label_base = 0;
+  ps.page_file_size = 0;
+  ps.sector_bytes = 0;
+  ps.page_number = ps.page_line_count = 1;
 }
 
 }  // namespace qorv

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/memory.hpp"
 #include "platform/pc.hpp"
@@ -30,6 +31,9 @@ struct MemoryBlock {
   bool allocated = false;
   platform::Address address() const { return platform::linear(segment, 0); }
 };
+
+// Where the page view takes its bytes from.
+enum class PageSource : std::uint16_t { BUFFER = 0, FILE = 1, ABSOLUTE = 2 };
 
 struct ViewSlot {
   std::uint16_t display_mode = ASC;
@@ -90,10 +94,47 @@ struct ProgramState {
   std::uint16_t sector_start = 0;
   std::uint16_t sector_count = 0;
   std::uint16_t sector_buffer_start = 0;
+
+  // Page settings (the page setup form). Byte numbers of a file count from 1.
+  bool printer_on = false;
+  std::uint16_t page_length = 59;
+  std::uint16_t left_margin = 0;
+  std::uint16_t perf_skip = 5;
+  std::uint16_t buffer_start = 0;
+  std::uint16_t buffer_end = 65535;
+  std::uint32_t page_file_start = 1;
+  std::uint32_t page_file_end = 5;
+  std::uint32_t page_sector_start = 0;
+  std::uint32_t page_sector_end = 0;
+  PageSource access_mode = PageSource::BUFFER;
+  std::uint16_t count_base = 0;  // 0 decimal, 2 hexadecimal
+  bool file_dump = false;
+
+  // Page view state. Positions count bytes from the start of the page
+  // source's data (a buffer position, or an offset in page_buffer).
+  std::uint32_t page_start = 0;
+  std::uint32_t page_end = 0;  // inclusive
+  std::uint32_t page_top = 0;
+  std::uint32_t page_bottom = 0;
+  std::uint32_t line_pos = 0;
+  std::uint64_t label_base = 0;
+  std::uint64_t page_file_size = 0;
+  std::uint16_t sector_bytes = 0;
+  std::uint32_t page_number = 1;
+  std::uint32_t page_line_count = 1;
+
+  // Page printing: bytes waiting for the printer, whether printing stopped
+  // for this view after a failure, and the last failure ("path: reason").
+  std::string printer_pending;
+  bool printer_stopped = false;
+  bool printer_notice = false;  // the failure is still to be shown
+  std::string printer_failure;
 };
 
 // Gives every field its start value; allocates nothing, opens no window.
 void set_defaults(ProgramState& ps);
+// The start values of the page settings and the page view's state alone.
+void set_page_defaults(ProgramState& ps);
 
 // The slot of the active view (slot 0, no view, while none is active).
 inline ViewSlot& active_slot(ProgramState& ps) {

@@ -1,0 +1,74 @@
+#include "qorv/pages/page_printer.hpp"
+
+#include <algorithm>
+
+#include "qorv/pages/page_lines.hpp"
+#include "qorv/screen/bios_services.hpp"
+
+namespace qorv {
+
+namespace {
+
+void record_failure(ProgramState& ps) {
+  platform::PrinterDevice& printer = ps.pc.printer();
+  ps.printer_failure = printer.path() + ": " + printer.error();
+  ps.printer_stopped = true;
+  ps.printer_notice = true;
+  ps.printer_pending.clear();
+}
+
+}  // namespace
+
+void print_text(ProgramState& ps, std::string_view bytes) {
+  if (ps.printer_stopped) return;
+  ps.printer_pending.append(bytes);
+  if (ps.printer_pending.size() >= PRINTER_BUFFER_BYTES) flush_printer(ps);
+}
+
+void print_line(ProgramState& ps, unsigned margin, std::string_view text, std::string_view end) {
+  if (ps.printer_stopped) return;
+  std::string& pending = ps.printer_pending;
+  pending.push_back('\r');
+  pending.append(margin, ' ');
+  pending.append(text);
+  pending.append(end);
+  if (pending.size() >= PRINTER_BUFFER_BYTES) flush_printer(ps);
+}
+
+bool flush_printer(ProgramState& ps) {
+  if (ps.printer_pending.empty()) return true;
+  if (!ps.pc.printer().write(ps.printer_pending)) {
+    record_failure(ps);
+    return false;
+  }
+  ps.printer_pending.clear();
+  return true;
+}
+
+platform::KeyCode page_read_key(ProgramState& ps) {
+  if (!flush_printer(ps)) write_printer_failure(ps);
+  return read_key(ps.pc);
+}
+
+void resume_printing(ProgramState& ps) {
+  ps.printer_stopped = false;
+}
+
+void write_printer_failure(ProgramState& ps) {
+  Window w = page_window(ps);
+  if (!w) return;
+  // Cut to the 74 columns of a DEC, OCT or ASC line, so that nothing of it
+  // stays beside a line when the rows below the lines scroll up.
+  const std::string text = "PRINTER: " + ps.printer_failure;
+  const std::size_t n = std::min<std::size_t>(text.size(), PAGE_WIDTH - 2);
+  wn_putsa(w, PRINTER_FAILURE_ROW, 0, std::string_view(text).substr(0, n), ps.highlight_attr);
+}
+
+std::string finish_printer(ProgramState& ps) {
+  flush_printer(ps);
+  if (!ps.pc.printer().close()) record_failure(ps);
+  if (ps.printer_failure.empty()) return "";
+  return "qorv: printer " + ps.printer_failure;
+}
+
+}  // namespace qorv
