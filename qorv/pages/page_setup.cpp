@@ -12,6 +12,7 @@
 #include "qorv/pages/page_printer.hpp"
 #include "qorv/pages/page_view.hpp"
 #include "qorv/screen/bios_services.hpp"
+#include "qorv/shell/file_name.hpp"
 #include "qorv/views/view_window.hpp"
 
 namespace qorv {
@@ -74,14 +75,6 @@ void show_switch(ProgramState& ps, int row, bool on) {
     show_value(ps, row, "ON ", ps.highlight_attr);
   else
     show_value(ps, row, "OFF", ps.text_attr);
-}
-
-// Every character from 0x61 up is lowered by 0x20, as file names are.
-void upper_case(char* text) {
-  for (; *text; ++text) {
-    const auto c = static_cast<unsigned char>(*text);
-    if (c >= 0x61) *text = static_cast<char>(c - 0x20);
-  }
 }
 
 const char* source_name(PageSource source) {
@@ -187,14 +180,14 @@ void change_setting(ProgramState& ps, int row) {
     case setting::FILE_NAME:
       show_value(ps, row, ps.file_name.data(), ps.highlight_attr);
       wn_getz(w, ps.file_name, FIELD_ANY, "", -(FILE_NAME_BYTES - 1));
-      upper_case(ps.file_name.data());
+      upper_case_file_name(ps.file_name);
       break;
     case setting::ABS_DRIVE: {
       const char before = ps.abs_drive[0];
       show_value(ps, row, ps.abs_drive.data(), ps.highlight_attr);
       wn_getz(w, ps.abs_drive, FIELD_LETTERS, "", -1);
       if (ps.abs_drive[0] == 0) ps.abs_drive[0] = before;  // an empty entry is no entry
-      upper_case(ps.abs_drive.data());
+      upper_case_file_name(ps.abs_drive);                  // a letter, the same way
       break;
     }
     case setting::ACCESS_MODE:

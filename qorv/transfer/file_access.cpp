@@ -9,7 +9,7 @@
 #include "qorv/dialogs/field_input.hpp"
 #include "qorv/screen/bios_services.hpp"
 #include "qorv/shell/error_box.hpp"
-#include "qorv/transfer/file_name.hpp"
+#include "qorv/shell/file_name.hpp"
 #include "qorv/transfer/transfer_command.hpp"
 #include "qorv/transfer/transfer_field.hpp"
 

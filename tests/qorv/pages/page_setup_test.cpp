@@ -225,10 +225,10 @@ TEST_F(PageSetupTest, FileNameIsStoredInUpperCase) {
   ks.insert(ks.end(), {keys::SPACE, keys::DEL});
   for (platform::KeyCode k : typed("a:data~1.bin")) ks.push_back(k);
   ks.push_back(keys::ENTER);
-  at_next_wait([&] { EXPECT_EQ(value(setting::FILE_NAME, 14), "A:DATA^1.BIN  "); }, keys::ESC);
+  at_next_wait([&] { EXPECT_EQ(value(setting::FILE_NAME, 14), "A:DATA~1.BIN  "); }, keys::ESC);
   press_all(ks);
   run_command();
-  EXPECT_STREQ(ps.file_name.data(), "A:DATA^1.BIN");
+  EXPECT_STREQ(ps.file_name.data(), "A:DATA~1.BIN");  // only a to z change
 }
 
 TEST_F(PageSetupTest, SelectionGoesRoundAndOtherKeysLeaveIt) {

@@ -1,4 +1,4 @@
-#include "qorv/transfer/file_name.hpp"
+#include "qorv/shell/file_name.hpp"
 
 namespace qorv {
 
