@@ -108,8 +108,9 @@ void HostFrontEnd::handle_signals(Pc& pc) {
 
 void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
   for (const KeyCode k : keys) {
-    if (display_ && display_->too_small()) {
-      // The screen cannot be seen: only the way out is taken.
+    if (display_ && keys_->from_terminal() && display_->too_small()) {
+      // The screen cannot be seen: of what is typed, only the way out is
+      // taken. A key script goes on as it is.
       const std::uint8_t c = key_char(k);
       if (c == 'Z' || c == 'z') throw InputEnded{InputEnded::Why::END_OF_INPUT};
       continue;

@@ -9,8 +9,8 @@
 //
 // Screen: a terminal shows video RAM through curses (curses_display.hpp),
 // at most about 60 frames a second, and only when something changed; while
-// it is too small, keys are dropped, except Z, which ends the input as the
-// end of input does. When standard output is not a terminal and the
+// it is too small, typed keys are dropped, except Z, which ends the input as
+// the end of input does. When standard output is not a terminal and the
 // program allows it, the console's own bytes go there instead
 // (byte_output.hpp).
 //

@@ -89,6 +89,8 @@ extern "C" void on_quit(int sig) {
 }
 
 extern "C" void on_resize(int) {
+  // A storm of them wakes the front end once until it has looked.
+  if (g_resized) return;
   g_resized = 1;
   wake();
 }
