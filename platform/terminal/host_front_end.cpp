@@ -91,8 +91,7 @@ void HostFrontEnd::beep() {
   if (display_) display_->beep();
 }
 
-void HostFrontEnd::handle_signals(Pc& pc) {
-  (void)pc;
+void HostFrontEnd::handle_signals() {
   if (const int sig = TerminalGuard::quit_signal()) {
     throw InputEnded{InputEnded::Why::INTERRUPTED, sig};
   }
@@ -161,15 +160,15 @@ bool HostFrontEnd::show(Pc& pc, bool before_block) {
 
 void HostFrontEnd::wait_for_key(Pc& pc) {
   while (pc.keys.empty()) {
-    handle_signals(pc);
+    handle_signals();
     const bool frame_to_come = show(pc, true);
     wait_for_input(pc, frame_to_come ? std::optional(next_frame_) : std::nullopt, true);
   }
-  handle_signals(pc);
+  handle_signals();
 }
 
 void HostFrontEnd::poll(Pc& pc) {
-  handle_signals(pc);
+  handle_signals();
   // A program that polls goes on when redirected input has ended, as a DOS
   // program finds no key waiting; a terminal that is gone ends it.
   wait_for_input(pc, Clock::now(), keys_->from_terminal());
@@ -179,7 +178,7 @@ void HostFrontEnd::poll(Pc& pc) {
 void HostFrontEnd::idle(Pc& pc, int ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    handle_signals(pc);
+    handle_signals();
     const bool frame_to_come = show(pc, false);
     if (!pc.keys.empty() || keys_->ended() || Clock::now() >= deadline) return;
     wait_for_input(pc, frame_to_come ? std::min(deadline, next_frame_) : deadline,

@@ -74,7 +74,7 @@ class HostFrontEnd : public FrontEnd {
   bool start(std::string& error);
 
   // Handles the signals that came; throws InputEnded for a quit signal.
-  void handle_signals(Pc& pc);
+  void handle_signals();
   // Waits once for input, a signal or the deadline (none: no limit) and
   // queues the keys that came. At the end of input with no key queued,
   // throws InputEnded when end_throws is set.

@@ -70,8 +70,8 @@ for prog in "$qorv" "$qorv3"; do
   grep -q "the terminal type \"dumb\" cannot place the cursor" "$work/$name-dumb.err" ||
     fail "$name with TERM=dumb said: $(cat "$work/$name-dumb.err")"
   # --help does not touch the terminal settings.
-  tmux_run "stty -g > $work/before; $prog --help > /dev/null; stty -g > $work/after; echo $name-help-done"
-  tmux_wait_for "$name-help-done"
+  tmux_run "stty -g > $work/before; $prog --help > /dev/null; stty -g > $work/after; echo $name-help-\$((6 * 7))"
+  tmux_wait_for "$name-help-42"
   cmp -s "$work/before" "$work/after" || fail "$name --help changed the terminal settings"
 done
 
