@@ -179,7 +179,7 @@ void HostFrontEnd::idle(Pc& pc, int ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     handle_signals();
-    const bool frame_to_come = show(pc, false);
+    const bool frame_to_come = show(pc, true);
     if (!pc.keys.empty() || keys_->ended() || Clock::now() >= deadline) return;
     wait_for_input(pc, frame_to_come ? std::min(deadline, next_frame_) : deadline,
                    keys_->from_terminal());

@@ -81,9 +81,10 @@ class HostFrontEnd : public FrontEnd {
   void wait_for_input(Pc& pc, std::optional<std::chrono::steady_clock::time_point> deadline,
                       bool end_throws);
   void take_keys(Pc& pc, const std::vector<KeyCode>& keys);
-  // Shows the screen if it changed and a frame is due (before_block: the
-  // console's bytes go out at once). True when something changed that is
-  // still to be shown at next_frame_.
+  // Shows the screen if it changed and a frame is due. before_block: the
+  // caller is about to wait, so the console's bytes go out at once, and the
+  // answer is whether something changed that is still to be shown at
+  // next_frame_ (else the answer is false).
   bool show(Pc& pc, bool before_block);
 
   FrontEndOptions options_;
