@@ -24,6 +24,10 @@ bool Pc::key_ready() {
   return !keys.empty();
 }
 
+void Pc::idle(int ms) {
+  if (keys.empty() && front_end_) front_end_->idle(*this, ms);
+}
+
 void Pc::update_tick_count() {
   memory.write_dword(BDA_TICK_COUNT, clock_->ticks());
 }

@@ -20,11 +20,13 @@ namespace platform {
 class Pc;
 
 // Thrown out of a key wait when no key can come any more: the terminal was
-// closed, the user asked to quit (Ctrl-C, SIGTERM, SIGHUP) or a headless key
-// script has run out. The program unwinds to its exit sequence.
+// closed, the user asked to quit (Ctrl-C, SIGTERM, SIGHUP: `signal` says
+// which), a headless key script has run out, or the screen could not be
+// written. The program unwinds to its exit sequence.
 struct InputEnded {
-  enum class Why { END_OF_INPUT, INTERRUPTED, SCRIPT_RAN_OUT };
+  enum class Why { END_OF_INPUT, INTERRUPTED, SCRIPT_RAN_OUT, OUTPUT_FAILED };
   Why why;
+  int signal = 0;  // for INTERRUPTED: the signal that ended the input
 };
 
 class FrontEnd {
@@ -36,6 +38,12 @@ class FrontEnd {
   // Queues keys that have already been typed and shows the screen at most
   // about 60 times a second; never blocks.
   virtual void poll(Pc& pc) = 0;
+  // Waits at most ms milliseconds for a key to be queued, showing the screen
+  // as poll() does; returns at once when one is queued.
+  virtual void idle(Pc& pc, int ms) {
+    (void)ms;
+    poll(pc);
+  }
   virtual void beep() = 0;
 };
 
@@ -64,6 +72,9 @@ class Pc {
   KeyCode read_key();
   // Keyboard service 1: whether a key waits; it stays queued.
   bool key_ready();
+  // Waits at most ms milliseconds for a key, without taking it; headless,
+  // returns at once.
+  void idle(int ms);
   // Low 16 bits of the tick count, which is also stored at 0040:006C.
   std::uint16_t read_ticks();
   // Waits until the tick count has changed n times.

@@ -50,6 +50,20 @@ void Video::write_cell(std::uint8_t ch, std::uint8_t attr, int count) {
     put(pos / SCREEN_COLS, pos % SCREEN_COLS, Cell{ch, attr});
 }
 
+void Video::scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, SCREEN_ROWS - 1);
+  right = std::min(right, SCREEN_COLS - 1);
+  if (top > bottom || left > right) return;
+  const int height = bottom - top + 1;
+  if (lines <= 0 || lines > height) lines = height;
+  for (int r = top; r <= bottom; ++r) {
+    const int from = r + lines;
+    for (int c = left; c <= right; ++c) put(r, c, from <= bottom ? cell(from, c) : Cell{' ', attr});
+  }
+}
+
 std::string Video::row_text(int row) const {
   std::string s(SCREEN_COLS, ' ');
   for (int c = 0; c < SCREEN_COLS; ++c)

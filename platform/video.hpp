@@ -50,6 +50,12 @@ class Video {
   // cursor stays where it is.
   void write_cell(std::uint8_t ch, std::uint8_t attr, int count);
 
+  // Scroll up window (INT 10h function 06h): rows top..bottom, columns
+  // left..right (inclusive, held to the screen) move up by `lines`, and the
+  // rows freed at the bottom are blanks in attr. lines 0, or more lines than
+  // the window has, blanks the whole window. The cursor stays.
+  void scroll_up(int top, int left, int bottom, int right, int lines, std::uint8_t attr);
+
   // The characters of a row as raw screen codes (one byte each), for tests
   // and diagnostics.
   std::string row_text(int row) const;

@@ -1,7 +1,7 @@
 // Byte list lines; rows and columns from 1.
 #include "qorv3/byte_list.hpp"
 
-#include "platform/terminal/console/console.hpp"
+#include "platform/console/console.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
@@ -43,7 +43,7 @@ void settle_list(TerminalState& s) {
 }
 
 void scroll_list_up(TerminalState& s) {
-  s.console->scroll_up(4, 5, 23, 44);
+  s.console->scroll_up(3, 4, 22, 43);
 }
 
 }  // namespace qorv3

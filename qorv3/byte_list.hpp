@@ -20,7 +20,8 @@ void redraw_list(TerminalState& s);
 // list_position moves on by 18 and is held to at most 4095, so that it names
 // the byte on the bottom line.
 void settle_list(TerminalState& s);
-// Moves rows 4..23, columns 5..44 up one line and blanks the bottom one.
+// Moves rows 4..23, columns 5..44 up one line and blanks the bottom one
+// (the BIOS scroll of rows 3..22, columns 4..43 counted from 0).
 void scroll_list_up(TerminalState& s);
 
 }  // namespace qorv3

@@ -1,7 +1,8 @@
 // The command loop; its prompt is on row 24.
 #include "qorv3/command_loop.hpp"
 
-#include "platform/terminal/console/console.hpp"
+#include "platform/console/console.hpp"
+#include "platform/pc.hpp"
 #include "qorv3/buffer_ops.hpp"
 #include "qorv3/editing.hpp"
 #include "qorv3/file_dialogs.hpp"
@@ -97,11 +98,11 @@ ExitReason run_qorv3(TerminalState& s) {
   try {
     start_up(s);
     command_loop(s);
-  } catch (const platform::terminal::ConsoleEnded& e) {
-    using Why = platform::terminal::ConsoleEnded::Why;
-    reason.why = e.why == Why::END_OF_INPUT  ? ExitReason::Why::END_OF_INPUT
-                 : e.why == Why::INTERRUPTED ? ExitReason::Why::INTERRUPTED
-                                             : ExitReason::Why::OUTPUT_FAILED;
+  } catch (const platform::InputEnded& e) {
+    using Why = platform::InputEnded::Why;
+    reason.why = e.why == Why::INTERRUPTED     ? ExitReason::Why::INTERRUPTED
+                 : e.why == Why::OUTPUT_FAILED ? ExitReason::Why::OUTPUT_FAILED
+                                               : ExitReason::Why::END_OF_INPUT;
     reason.signal = e.signal;
   }
   move_cursor(s, 1, 1);

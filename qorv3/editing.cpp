@@ -2,7 +2,7 @@
 // line k is on row k + 4.
 #include "qorv3/editing.hpp"
 
-#include "platform/terminal/console/console.hpp"
+#include "platform/console/console.hpp"
 #include "qorv3/byte_list.hpp"
 #include "qorv3/terminal_io.hpp"
 

@@ -1,7 +1,7 @@
 // Line input and the scanf-style conversions on it.
 #include "qorv3/line_input.hpp"
 
-#include "platform/terminal/console/console.hpp"
+#include "platform/console/console.hpp"
 
 namespace qorv3 {
 namespace {
@@ -18,7 +18,7 @@ int digit_value(int c) {
 }
 
 // Skips white space; gives the first other character (already taken).
-int skip_space(LineInput& in, platform::terminal::Console& console) {
+int skip_space(LineInput& in, platform::Console& console) {
   int c = in.get(console);
   while (c != END_OF_INPUT && is_space(c)) c = in.get(console);
   return c;
@@ -26,7 +26,7 @@ int skip_space(LineInput& in, platform::terminal::Console& console) {
 
 }  // namespace
 
-int LineInput::get(platform::terminal::Console& console) {
+int LineInput::get(platform::Console& console) {
   last_was_char_ = false;
   if (pos_ >= line_.size()) {
     if (ended_) return END_OF_INPUT;
@@ -50,7 +50,7 @@ void LineInput::unget() {
   last_was_char_ = false;
 }
 
-bool scan_number(LineInput& in, platform::terminal::Console& console, int base, int width,
+bool scan_number(LineInput& in, platform::Console& console, int base, int width,
                  std::int64_t& value) {
   int c = skip_space(in, console);
   int taken = 0;
@@ -98,8 +98,7 @@ bool scan_number(LineInput& in, platform::terminal::Console& console, int base, 
   return true;
 }
 
-bool scan_word(LineInput& in, platform::terminal::Console& console, std::size_t width,
-               std::string& word) {
+bool scan_word(LineInput& in, platform::Console& console, std::size_t width, std::string& word) {
   int c = skip_space(in, console);
   if (c == END_OF_INPUT) return false;
   std::string w;

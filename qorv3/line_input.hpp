@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::terminal {
+namespace platform {
 class Console;
 }
 
@@ -19,7 +19,7 @@ class LineInput {
  public:
   // The next character, reading a line when none is left; END_OF_INPUT once
   // input has ended.
-  int get(platform::terminal::Console& console);
+  int get(platform::Console& console);
   // Gives back the character the last get() returned.
   void unget();
   // What is left of the line.
@@ -40,10 +40,9 @@ class LineInput {
 // An optional sign, then digits of the base (8, 10 or 16; base 16 takes an
 // optional 0x). value is the number modulo 2^64; callers keep the bits
 // their field has.
-bool scan_number(LineInput& in, platform::terminal::Console& console, int base, int width,
+bool scan_number(LineInput& in, platform::Console& console, int base, int width,
                  std::int64_t& value);
 // One word of at most width non-blank characters.
-bool scan_word(LineInput& in, platform::terminal::Console& console, std::size_t width,
-               std::string& word);
+bool scan_word(LineInput& in, platform::Console& console, std::size_t width, std::string& word);
 
 }  // namespace qorv3

@@ -2,8 +2,8 @@
 // help is on row 24.
 #include "qorv3/page_mode.hpp"
 
+#include "platform/console/console.hpp"
 #include "platform/pc.hpp"
-#include "platform/terminal/console/console.hpp"
 #include "qorv3/main_screen.hpp"
 #include "qorv3/terminal_io.hpp"
 
@@ -62,7 +62,7 @@ std::string page_text(TerminalState& s) {
 }
 
 bool print_page(TerminalState& s, const std::string& text, std::string& why) {
-  if (s.pc->printer().write(platform::terminal::with_crlf(text))) return true;
+  if (s.pc->printer().write(platform::with_crlf(text))) return true;
   why = s.pc->printer().error();
   return false;
 }

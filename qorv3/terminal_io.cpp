@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/terminal/console/console.hpp"
+#include "platform/console/console.hpp"
 
 namespace qorv3 {
 

@@ -11,10 +11,8 @@
 #include "qorv3/line_input.hpp"
 
 namespace platform {
-class Pc;
-namespace terminal {
 class Console;
-}
+class Pc;
 }  // namespace platform
 
 namespace qorv3 {
@@ -59,9 +57,9 @@ struct TerminalState {
 
   // The typed line that entries read from, with its unread rest.
   LineInput line_input;
-  // The console, and the PC whose devices (disks, files, printer) the
-  // commands use; both owned by whoever runs the program.
-  platform::terminal::Console* console = nullptr;
+  // The PC's console (screen and keyboard), and the PC whose devices (disks,
+  // files, printer) the commands use; both owned by whoever runs the program.
+  platform::Console* console = nullptr;
   platform::Pc* pc = nullptr;
 };
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/pc.hpp"
-#include "platform/terminal/curses/curses_front_end.hpp"
+#include "platform/terminal/host_front_end.hpp"
+#include "platform/terminal/host_process.hpp"
 #include "qorv/pages/page_printer.hpp"
 #include "qorv/shell/program.hpp"
 #include "qorv/shell/program_state.hpp"
@@ -21,34 +22,28 @@ constexpr const char* USAGE =
     "Keys: B buffer operations (copy, fill, scan, match, logicals...),\n"
     "R read, W write (a file range or disk sectors), E edit,\n"
     "C change buffer (a memory segment), M move buffer<->memory,\n"
+    "P page operations (pages of a buffer, file or sectors; printing),\n"
     "V view a window, Z exit;\n"
     "Space the command menu; F1/F2 left/right view; Esc close the view;\n"
     "Alt-G graphics characters; Ctrl-C ends the program at once.\n"
-    "\n"
-    "Environment:\n"
-    "  QORV_DRIVE_A .. QORV_DRIVE_Z  disk image file or block device of a drive\n"
-    "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
-    "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(USAGE, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("qorv 4.0");
-    return 0;
-  }
+  if (!platform::terminal::open_standard_descriptors()) return 1;
+  if (const auto status =
+          platform::terminal::help_or_version(argc, argv, "qorv", USAGE, "qorv 4.0"))
+    return *status;
   const bool black_and_white = argc > 1;
 
   std::string error;
   platform::Pc pc(std::make_unique<platform::HostClock>(), platform::Devices::from_environment());
-  std::unique_ptr<platform::terminal::CursesFrontEnd> front_end =
-      platform::terminal::CursesFrontEnd::open(error);
+  platform::terminal::FrontEndOptions options;
+  options.program = "qorv";
+  options.spare_row = platform::terminal::SpareRow::TOP;  // the title row
+  std::unique_ptr<platform::terminal::HostFrontEnd> front_end =
+      platform::terminal::HostFrontEnd::open(options, error);
   if (!front_end) {
     std::fprintf(stderr, "qorv: %s\n", error.c_str());
     return 1;

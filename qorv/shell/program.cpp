@@ -6,14 +6,17 @@
 namespace qorv {
 
 int run_qorv(ProgramState& ps, bool black_and_white) {
+  int status = 0;
   try {
-    if (const auto status = start_up(ps, black_and_white)) return *status;
+    if (const auto start_status = start_up(ps, black_and_white)) return *start_status;
     if (ready_for_keys(ps)) run_key_loop(ps);
-  } catch (const platform::InputEnded&) {
-    // Ends as the exit command does.
+  } catch (const platform::InputEnded& end) {
+    // Ends as the exit command does; a signal gives its own status.
+    if (end.why == platform::InputEnded::Why::INTERRUPTED) status = 128 + end.signal;
+    if (end.why == platform::InputEnded::Why::OUTPUT_FAILED) status = 1;
   }
   exit_sequence(ps);
-  return 0;
+  return status;
 }
 
 }  // namespace qorv

@@ -5,9 +5,10 @@
 
 namespace qorv {
 
-// Returns the exit status. The exit sequence runs however the loop ends: the
-// exit command, or the end of the keyboard's input (a closed terminal,
-// Ctrl-C, a termination signal).
+// Returns the exit status: 0, or 128 + the signal when a signal (Ctrl-C,
+// SIGTERM, SIGHUP) ended the input. The exit sequence runs however the loop
+// ends: the exit command, or the end of the keyboard's input (a closed
+// terminal, Ctrl-C, a termination signal).
 int run_qorv(ProgramState& ps, bool black_and_white);
 
 }  // namespace qorv

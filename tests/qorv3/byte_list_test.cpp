@@ -63,12 +63,12 @@ TEST_F(ByteLine, HighlightCoversTheLine) {
   move_cursor(s, 4, 5);
   show_byte_line(s, 0, true);
   for (int c = 4; c <= 43; ++c) EXPECT_TRUE(reverse_at(4, c)) << c;
-  EXPECT_FALSE(console.screen().reverse());
+  EXPECT_FALSE(dos_console.reverse());
   // Past the end no normal-video sequence follows: later text stays reversed.
   s.list_position = 4090;
   move_cursor(s, 5, 5);
   show_byte_line(s, 10, true);
-  EXPECT_TRUE(console.screen().reverse());
+  EXPECT_TRUE(dos_console.reverse());
 }
 
 TEST_F(ByteLine, RedrawListAndSettle) {

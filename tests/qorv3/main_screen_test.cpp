@@ -60,8 +60,8 @@ TEST_F(MainScreen, StartScreenShowsOnlyTheFrame) {
   for (int c = 58; c <= 72; ++c) EXPECT_TRUE(reverse_at(20, c)) << c;
   EXPECT_FALSE(reverse_at(15, 68));
   for (int c = 69; c <= 73; ++c) EXPECT_TRUE(reverse_at(15, c)) << c;
-  EXPECT_EQ(console.screen().cursor_row(), 24);
-  EXPECT_EQ(console.screen().cursor_col(), 10);
+  EXPECT_EQ(cursor_row(), 24);
+  EXPECT_EQ(cursor_col(), 10);
 }
 
 TEST_F(MainScreen, FileAccessToggles) {
@@ -108,9 +108,9 @@ TEST_F(MainScreen, LowerCaseAndOtherKeysDoNothing) {
 TEST_F(MainScreen, ZClearsTheScreenWithTheCursorHome) {
   const ExitReason r = run("FZ");
   EXPECT_EQ(r.why, ExitReason::Why::COMMAND_Z);
-  EXPECT_EQ(console.screen().dump(), std::string(24, '\n'));
-  EXPECT_EQ(console.screen().cursor_row(), 1);
-  EXPECT_EQ(console.screen().cursor_col(), 1);
+  EXPECT_EQ(dump(), std::string(24, '\n'));
+  EXPECT_EQ(cursor_row(), 1);
+  EXPECT_EQ(cursor_col(), 1);
   const std::string& out = console.output();
   EXPECT_EQ(out.substr(0, 8), "\x1b[0m\x1b[2J");
   EXPECT_EQ(out.substr(out.size() - 10), "\x1b[1;1H\x1b[2J");
@@ -120,8 +120,8 @@ TEST_F(MainScreen, EndOfInputEndsTheProgramAsZDoes) {
   console.end_input_after_script();
   const ExitReason r = run("F");
   EXPECT_EQ(r.why, ExitReason::Why::END_OF_INPUT);
-  EXPECT_EQ(console.screen().dump(), std::string(24, '\n'));
-  EXPECT_EQ(console.screen().cursor_row(), 1);
+  EXPECT_EQ(dump(), std::string(24, '\n'));
+  EXPECT_EQ(cursor_row(), 1);
 }
 
 TEST_F(MainScreen, EndOfInputInsideADialogueEndsTheProgram) {

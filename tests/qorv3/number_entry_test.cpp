@@ -82,7 +82,7 @@ TEST_F(EnterNumber, EchoesTheTypedLine) {
   print(s, "Edit byte #? ");
   enter_number(s, NumberFormat::DEC, a);
   EXPECT_EQ(trimmed(24), "Edit byte #? 123");
-  EXPECT_EQ(console.screen().cursor_row(), 25);
+  EXPECT_EQ(cursor_row(), 25);
 }
 
 TEST_F(EnterNumber, ValueFollowsTheInputType) {
@@ -121,7 +121,7 @@ TEST_P(ScanWord, TakesOneWordOfAtMostWidth) {
   console.type(c.typed);
   console.end_input_after_script();
   std::string w = "old";
-  EXPECT_EQ(scan_word(s.line_input, console, c.width, w), c.converted);
+  EXPECT_EQ(scan_word(s.line_input, dos_console, c.width, w), c.converted);
   EXPECT_EQ(w, c.word);
   EXPECT_EQ(s.line_input.rest(), c.pending);
 }
@@ -147,7 +147,7 @@ TEST_P(ScanCount, TakesAtMostFourCharacters) {
   const CountCase& c = GetParam();
   console.type(c.typed);
   std::int64_t v = -99;
-  EXPECT_EQ(scan_number(s.line_input, console, 10, 4, v), c.converted);
+  EXPECT_EQ(scan_number(s.line_input, dos_console, 10, 4, v), c.converted);
   EXPECT_EQ(v, c.value);
   EXPECT_EQ(s.line_input.rest(), c.pending);
 }

@@ -1,7 +1,9 @@
-// Test doubles for the terminal editor: a console fed from a key script, and
-// a fixture that wires a fresh TerminalState to it and to a PC whose disks
-// are held in memory and whose files and printer are in a temporary folder.
-// Screen rows and columns count from 1.
+// Test doubles for the terminal editor: a keyboard fed from a byte script
+// (as a pipe feeds the real program) that also records the bytes the console
+// writes, and a fixture that wires a fresh TerminalState to the DOS console
+// of a headless PC whose disks are held in memory and whose files and
+// printer are in a temporary folder. The screen is read back from video RAM.
+// Screen rows and columns here count from 1, as the program's own do.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/console.hpp"
+#include "platform/console/redirected_keys.hpp"
 #include "platform/pc.hpp"
-#include "platform/terminal/console/console.hpp"
 #include "qorv3/terminal_io.hpp"
 #include "qorv3/terminal_state.hpp"
 #include "tests/support/fake_disks.hpp"
@@ -25,65 +28,62 @@
 
 namespace qorv3::test {
 
-// Thrown when the program wants input that the script does not have.
+// Thrown when the program waits for a key that the script does not have.
 struct ScriptRanOut {};
 
-// Direct keys and typed lines both come from one byte script, as they do
-// from a pipe. A script that runs out throws ScriptRanOut, unless the test
-// has said that input ends there.
-class ScriptConsole : public platform::terminal::Console {
+// The PC's keyboard and the console's redirected output. Direct keys and
+// typed lines both come from one byte script, each byte a key as from a
+// pipe. A script that runs out throws ScriptRanOut, unless the test has said
+// that input ends there.
+class ScriptConsole : public platform::FrontEnd, public platform::ConsoleOutput {
  public:
   void type(const std::string& bytes) { script_ += bytes; }
   // After the script, input ends (instead of failing the test).
   void end_input_after_script() { ends_ = true; }
-  // poll_key answers 0 this many times before it gives the next byte.
+  // The keyboard answers "no key" this many times before it gives the next.
   void set_idle_polls(int n) { idle_polls_ = n; }
   bool script_used_up() const { return pos_ == script_.size(); }
   std::string unread() const { return script_.substr(pos_); }
+  // The bytes the console wrote.
   const std::string& output() const { return output_; }
   void clear_output() { output_.clear(); }
   int polls() const { return polls_; }
 
-  std::uint8_t poll_key() override {
+  void wait_for_key(platform::Pc& pc) override {
+    if (queue_next(pc)) return;
+    if (ends_) throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT};
+    throw ScriptRanOut{};
+  }
+  void poll(platform::Pc& pc) override {
     ++polls_;
     if (idle_polls_ > 0) {
       --idle_polls_;
-      return 0;
+      return;
     }
-    if (pos_ == script_.size()) return 0;
-    return static_cast<std::uint8_t>(script_[pos_++]);
+    queue_next(pc);
   }
-  std::uint8_t wait_key() override {
-    for (;;) {
-      if (pos_ == script_.size()) {
-        if (ends_)
-          throw platform::terminal::ConsoleEnded{
-              platform::terminal::ConsoleEnded::Why::END_OF_INPUT};
-        throw ScriptRanOut{};
-      }
-      const auto b = static_cast<std::uint8_t>(script_[pos_++]);
-      if (b != 0) return b;
-    }
-  }
-  void idle(int) override {}
-
- protected:
-  void emit(std::string_view bytes) override { output_.append(bytes); }
-  int line_byte() override {
-    if (pos_ == script_.size()) {
-      if (ends_) return -1;
-      throw ScriptRanOut{};
-    }
-    return static_cast<unsigned char>(script_[pos_++]);
-  }
+  void idle(platform::Pc&, int) override {}
+  void beep() override {}
+  void send(std::string_view bytes) override { output_.append(bytes); }
 
  private:
+  // Queues the next key of the script; false when it has none.
+  bool queue_next(platform::Pc& pc) {
+    std::vector<platform::KeyCode> keys;
+    while (keys.empty() && pos_ < script_.size())
+      redirected_.add(static_cast<std::uint8_t>(script_[pos_++]), keys);
+    if (keys.empty() && ends_) redirected_.end(keys);
+    for (const platform::KeyCode k : keys) pc.keys.push(k);
+    return !keys.empty();
+  }
+
   std::string script_;
   std::size_t pos_ = 0;
   bool ends_ = false;
   int idle_polls_ = 0;
   int polls_ = 0;
   std::string output_;
+  platform::RedirectedKeys redirected_;
 };
 
 using test_support::counting_bytes;
@@ -97,9 +97,12 @@ class Qorv3Test : public ::testing::Test {
   Qorv3Test()
       : pc(std::make_unique<platform::FakeClock>(), devices_in(dir)),
         disks(static_cast<FakeDisks&>(pc.disks())) {
-    s.console = &console;
+    pc.attach(&console);
+    dos_console.set_output(&console);
+    s.console = &dos_console;
     s.pc = &pc;
   }
+  ~Qorv3Test() override { pc.attach(nullptr); }
 
   // Disks in memory; files and the printer file in the test's folder.
   static platform::Devices devices_in(const TempDir& dir) {
@@ -110,10 +113,11 @@ class Qorv3Test : public ::testing::Test {
     return d;
   }
 
-  // The screen as the terminal shows it.
-  std::string row(int r) const { return console.screen().row_text(r); }
+  // The screen as video RAM holds it: the 80 characters of row r.
+  std::string row(int r) const { return pc.video.row_text(r - 1); }
   std::string text(int r, int first, int last) const {
-    return console.screen().text(r, first, last);
+    return row(r).substr(static_cast<std::size_t>(first - 1),
+                         static_cast<std::size_t>(last - first + 1));
   }
   // Row r with trailing blanks cut.
   std::string trimmed(int r) const {
@@ -121,11 +125,21 @@ class Qorv3Test : public ::testing::Test {
     t.erase(t.find_last_not_of(' ') + 1);
     return t;
   }
-  bool reverse_at(int r, int c) const { return console.screen().cell(r, c).reverse; }
+  // All 25 rows, trailing blanks cut, joined with '\n'.
+  std::string dump() const {
+    std::string out;
+    for (int r = 1; r <= platform::SCREEN_ROWS; ++r) out += trimmed(r) + (r < 25 ? "\n" : "");
+    return out;
+  }
+  std::uint8_t attr_at(int r, int c) const { return pc.video.cell(r - 1, c - 1).attr; }
+  bool reverse_at(int r, int c) const { return attr_at(r, c) == platform::REVERSE_ATTR; }
+  int cursor_row() const { return pc.video.cursor_row() + 1; }
+  int cursor_col() const { return pc.video.cursor_col() + 1; }
 
   TempDir dir;
   ScriptConsole console;
   platform::Pc pc;
+  platform::Console dos_console{pc};
   FakeDisks& disks;
   TerminalState s;
 };

@@ -2,10 +2,11 @@
 #
 # tmux_setup makes a private tmux server (its own -L socket and a config
 # with no status line and no escape delay) and a temporary folder, both
-# removed on exit. tmux_start runs a command in an 80x25 window; the helpers
-# then type keys into it and read its screen. Every wait is bounded: a
-# screen that never shows what is awaited fails the test, printing the
-# screen as it was.
+# removed on exit. tmux_start runs a command in a window of TMUX_COLS x
+# TMUX_ROWS (80x25 unless set) in the locale TMUX_LANG (C.UTF-8 unless set);
+# the helpers then type keys into it and read its screen. Every wait is
+# bounded: a screen that never shows what is awaited fails the test,
+# printing the screen as it was.
 #
 # Exits 77 (skipped) only when tmux is missing. Safe under set -euo pipefail.
 
@@ -32,10 +33,12 @@ tm() {
   tmux -L "$TMUX_SOCKET" -f "$TMUX_DIR/tmux.conf" "$@"
 }
 
-# tmux_start COMMAND: runs COMMAND (a shell command line) in a new 80x25
-# window of session "test", in a UTF-8 locale.
+# tmux_start COMMAND: runs COMMAND (a shell command line) in a new window of
+# session "test", TMUX_COLS x TMUX_ROWS, in the locale TMUX_LANG.
 tmux_start() {
-  tm new-session -d -s test -x 80 -y 25 "env LANG=C.UTF-8 LC_ALL=C.UTF-8 $1"
+  local lang=${TMUX_LANG:-C.UTF-8}
+  tm new-session -d -s test -x "${TMUX_COLS:-80}" -y "${TMUX_ROWS:-25}" \
+    "env LANG=$lang LC_ALL=$lang $1"
 }
 
 # tmux_shell: a plain sh with the prompt "$ " in the window.
@@ -61,6 +64,22 @@ tmux_row() {
 tmux_resize() { tm resize-window -t test -x "$1" -y "$2"; }
 
 tmux_display() { tm display-message -p -t test "$1"; }
+
+# tmux_child_pid: the process the window's first process (a shell) runs now.
+tmux_child_pid() { pgrep -P "$(tmux_display '#{pane_pid}')" | head -1; }
+
+# tmux_expect_screen GOLDEN: the whole screen, trailing blanks stripped, is
+# the text of the file GOLDEN; with QORV_REGENERATE_GOLDEN=1 the file is
+# written instead. A difference fails with a diff.
+tmux_expect_screen() {
+  local got
+  got=$(tmux_screen | sed 's/[[:space:]]*$//')
+  if [ "${QORV_REGENERATE_GOLDEN:-}" = 1 ]; then
+    printf '%s\n' "$got" >"$1"
+    return 0
+  fi
+  if ! diff -u "$1" <(printf '%s\n' "$got"); then fail "the screen is not $1"; fi
+}
 
 fail() {
   echo "FAIL: $*"

@@ -1,5 +1,5 @@
 // PC attributes to curses styles, in colour and in black and white.
-#include "platform/terminal/curses/cell_style.hpp"
+#include "platform/terminal/cell_style.hpp"
 
 #include <gtest/gtest.h>
 

@@ -137,12 +137,13 @@ expect_key 2267
 # Nothing more came than these (the last 14 keys).
 tmux_wait_row 21 "KEYS 3B00 3C00 4400 2200 1000 011B 1C0D 0E08 2D78 1E01 0082 00B0 011B 2267"
 
-# A window too small shows the message instead, drops keys, and the screen
-# comes back whole when it is large enough again.
+# A window too small shows the message instead, drops keys (all but Z), and
+# the screen comes back whole when it is large enough again.
 tmux_resize 60 20
-tmux_wait_for "qorv needs a terminal of at least 80 x 25;"
-tmux_wait_for "this one is 60 x 20"
-tmux_keys z
+tmux_wait_for "front_end_probe needs a terminal of at least 80 x 24;"
+tmux_wait_for "this one is 60 x 20;"
+tmux_wait_for "Ctrl-C or Z quits"
+tmux_keys x
 sleep 0.2
 tmux_resize 79 25
 tmux_wait_for "this one is 79 x 25"
@@ -162,14 +163,14 @@ check_restored "probe-exit=0"
 for sig in TERM HUP; do
   start_probe
   kill -"$sig" "$(cat "$TMUX_DIR/pid")"
-  tmux_wait_for "front_end_probe: input ended (interrupted)"
+  tmux_wait_for "front_end_probe: input ended (interrupted by signal $(kill -l "$sig"))"
   check_restored "probe-exit=0"
 done
 
 # Ctrl-C ends it at once.
 start_probe
 tmux_keys C-c
-tmux_wait_for "front_end_probe: input ended (interrupted)"
+tmux_wait_for "front_end_probe: input ended (interrupted by signal 2)"
 check_restored "probe-exit=0"
 
 # A fatal signal (abort) still gives the terminal back.
@@ -177,15 +178,16 @@ start_probe
 tmux_keys '!'
 check_restored "probe-exit=134"
 
-# Black and white mode: light grey on black, 70h and 71h reverse, 0Fh bold.
+# Black and white mode: the terminal's own colours, 70h and 71h reverse,
+# 0Fh bold.
 start_probe bw
 tmux_wait_row 10 " A07   A17   A71   A70   A0F   A1F   A4E"
-check_style 10 1 "7 0 0 0" "07h in bw"
-check_style 10 8 "7 0 0 0" "17h in bw"
-check_style 10 14 "7 0 0 1" "71h in bw"
-check_style 10 20 "7 0 0 1" "70h in bw"
-check_style 10 26 "7 0 1 0" "0Fh in bw"
-check_style 10 38 "7 0 1 0" "4Eh in bw"
+check_style 10 1 "d d 0 0" "07h in bw"
+check_style 10 8 "d d 0 0" "17h in bw"
+check_style 10 14 "d d 0 1" "71h in bw"
+check_style 10 20 "d d 0 1" "70h in bw"
+check_style 10 26 "d d 1 0" "0Fh in bw"
+check_style 10 38 "d d 1 0" "4Eh in bw"
 tmux_keys q
 check_restored "probe-exit=0"
 

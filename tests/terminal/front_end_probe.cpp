@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/pc.hpp"
-#include "platform/terminal/curses/curses_front_end.hpp"
+#include "platform/terminal/host_front_end.hpp"
 
 namespace {
 
@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
   draw(pc.video);
 
   std::string error;
-  auto front_end = platform::terminal::CursesFrontEnd::open(error);
+  platform::terminal::FrontEndOptions options;
+  options.program = "front_end_probe";
+  auto front_end = platform::terminal::HostFrontEnd::open(options, error);
   if (!front_end) {
     std::fprintf(stderr, "front_end_probe: %s\n", error.c_str());
     return 1;
@@ -115,7 +117,9 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const platform::InputEnded& e) {
-    ended = e.why == platform::InputEnded::Why::INTERRUPTED ? "interrupted" : "end of input";
+    ended = e.why == platform::InputEnded::Why::INTERRUPTED
+                ? "interrupted by signal " + std::to_string(e.signal)
+                : "end of input";
   }
   pc.attach(nullptr);
   front_end.reset();

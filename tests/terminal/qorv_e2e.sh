@@ -102,13 +102,13 @@ modes="stty -a | grep -qw -- -icanon && echo raw-mode || echo line-mode"
 tmux_run "cd $TMUX_DIR && $qorv; echo after-ctrl-c-\$?; $modes"
 tmux_wait_for "SEG: 0x...."
 tmux_keys C-c
-tmux_wait_for "after-ctrl-c-0"
+tmux_wait_for "after-ctrl-c-130"
 tmux_wait_for "line-mode"
-tmux_run "clear; $qorv; echo after-term; $modes"
+tmux_run "clear; $qorv; echo after-term-\$?; $modes"
 tmux_wait_for "SEG: 0x...."
 shell_pid=$(tmux_display '#{pane_pid}')
 pkill -TERM -P "$shell_pid" || fail "no qorv to signal"
-tmux_wait_for "after-term"
+tmux_wait_for "after-term-143"
 tmux_wait_for "line-mode"
 
 echo "qorv end-to-end: all checks passed"

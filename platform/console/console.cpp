@@ -1,0 +1,131 @@
+// Console output, the rectangle scroll, direct input and line input.
+// Rows and columns are screen coordinates (0-based).
+#include "platform/console/console.hpp"
+
+#include "platform/pc.hpp"
+
+namespace platform {
+
+std::string with_crlf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void Console::send(std::string_view bytes) {
+  driver_.feed(bytes);
+  if (output_) output_->send(bytes);
+}
+
+void Console::write(std::string_view text) {
+  send(with_crlf(text));
+}
+
+void Console::scroll_up(int top, int left, int bottom, int right) {
+  Video& video = pc_.video;
+  video.scroll_up(top, left, bottom, right, 1, NORMAL_ATTR);
+  driver_.cancel_wrap();
+  if (!output_) return;
+  // The redirected text has no BIOS: it gets the rectangle's new content,
+  // row by row, and the cursor and video mode as they were.
+  const auto position = [](int row, int col) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  };
+  const bool reverse = driver_.reverse();
+  bool out_reverse = reverse;
+  std::string out;
+  for (int r = top; r <= bottom; ++r) {
+    out += position(r, left);
+    for (int c = left; c <= right; ++c) {
+      const Cell cell = video.cell(r, c);
+      const bool cell_reverse = cell.attr == REVERSE_ATTR;
+      if (cell_reverse != out_reverse) {
+        out += cell_reverse ? "\x1b[7m" : "\x1b[0m";
+        out_reverse = cell_reverse;
+      }
+      out += static_cast<char>(cell.ch);
+    }
+  }
+  if (out_reverse != reverse) out += reverse ? "\x1b[7m" : "\x1b[0m";
+  out += position(video.cursor_row(), video.cursor_col());
+  output_->send(out);
+}
+
+void Console::finish() {
+  if (driver_.reverse()) send("\x1b[0m");
+}
+
+std::uint8_t Console::first_byte(std::uint16_t key) {
+  if (key_char(key) != 0) return key_char(key);
+  if (key_scan(key) != 0) pending_scan_ = key_scan(key);
+  return 0;
+}
+
+std::uint8_t Console::next_byte() {
+  if (pending_scan_) {
+    const std::uint8_t b = *pending_scan_;
+    pending_scan_.reset();
+    return b;
+  }
+  return first_byte(pc_.read_key());
+}
+
+std::uint8_t Console::poll_key() {
+  if (!pending_scan_ && !pc_.key_ready()) return 0;
+  return next_byte();
+}
+
+std::uint8_t Console::wait_key() {
+  for (;;) {
+    const std::uint8_t b = next_byte();
+    if (b != 0) return b;
+  }
+}
+
+void Console::idle(int ms) {
+  if (!pending_scan_) pc_.idle(ms);
+}
+
+std::optional<std::string> Console::read_line() {
+  std::string line;
+  for (;;) {
+    std::uint8_t b = 0;
+    try {
+      b = next_byte();
+    } catch (const InputEnded& e) {
+      if (e.why != InputEnded::Why::END_OF_INPUT) throw;
+      if (line.empty()) return std::nullopt;
+      return line;
+    }
+    if (b == 0) {
+      pending_scan_.reset();  // the scan code of a key without a character
+      continue;
+    }
+    if (b == '\r' || b == '\n') {
+      write("\n");
+      return line + "\n";
+    }
+    if (b == 8 || b == 127) {
+      if (!line.empty()) {
+        line.pop_back();
+        write("\b \b");
+      }
+      continue;
+    }
+    if (b == 27) {
+      for (std::size_t i = 0; i < line.size(); ++i) write("\b \b");
+      line.clear();
+      continue;
+    }
+    if (b >= 32 && line.size() < MAX_LINE) {
+      line += static_cast<char>(b);
+      write(std::string_view(&line.back(), 1));
+    }
+  }
+}
+
+}  // namespace platform

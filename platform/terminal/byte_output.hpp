@@ -1,0 +1,34 @@
+// The console's bytes on standard output when that is not a terminal (a file
+// or a pipe): exactly what the program writes, line feeds as CR LF, as a DOS
+// program's redirected output. Bytes are collected and sent before every
+// wait for a key, at most about 60 times a second while the program polls,
+// and at the end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console/console.hpp"
+
+namespace platform::terminal {
+
+class ByteOutput : public ConsoleOutput {
+ public:
+  explicit ByteOutput(int fd) : fd_(fd) {}
+
+  void send(std::string_view bytes) override;
+  bool pending() const { return !buffer_.empty(); }
+  // Sends what was collected; false once a write has failed (what was not
+  // sent is dropped, and nothing more is tried). error() says why.
+  bool flush();
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  bool failed_ = false;
+  std::string error_;
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,257 @@
+// The curses display. PC rows and columns are screen coordinates; terminal
+// rows are PC rows less the layout's first row.
+#define NCURSES_WIDECHAR 1
+#include "platform/terminal/curses_display.hpp"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/terminal/cp437.hpp"
+#include "platform/terminal/narrow_glyphs.hpp"
+#include "platform/terminal/terminal_guard.hpp"
+
+// term.h defines names that clash with ordinary words.
+#undef columns
+#undef lines
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr int OUT_FD = 1;
+// xterm's 8-bit input mode switch (smm); a terminal that has it has the
+// meta-sends-Escape mode too.
+constexpr const char* XTERM_META_ON = "\x1b[?1034h";
+constexpr const char* META_ESCAPE_ON = "\x1b[?1036h";
+constexpr const char* META_ESCAPE_OFF = "\x1b[?1036l";
+
+// A terminfo string capability, or "" when the terminal has none.
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+void write_all(const char* bytes) {
+  std::size_t left = std::strlen(bytes);
+  while (left > 0) {
+    const ssize_t n = ::write(OUT_FD, bytes, left);
+    if (n <= 0) return;
+    bytes += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program, SpareRow spare,
+                                                   bool meta_escape, TerminalGuard& guard,
+                                                   std::string& error) {
+  std::unique_ptr<CursesDisplay> display(new CursesDisplay(program, spare));
+  if (!display->start(meta_escape, guard, error)) return nullptr;
+  return display;
+}
+
+bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& error) {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  const std::string term_name = term ? term : "";
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    error = "cannot use the terminal type \"" + term_name + "\"";
+    return false;
+  }
+  if (capability("cup").empty()) {
+    error = "the terminal type \"" + term_name + "\" cannot place the cursor";
+    return false;
+  }
+  typeahead(-1);  // stdin is read by the front end, never by curses
+  leaveok(stdscr, FALSE);
+  if (has_colors() && start_color() == OK) {
+    colours_ = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
+    use_default_colors();  // uncoloured cells in the terminal's own colours
+  }
+  meta_escape_ = meta_escape && capability("smm") == XTERM_META_ON;
+  guard.set_display_bytes(capability("sgr0") + capability("cnorm") + capability("rmcup") +
+                              (meta_escape_ ? META_ESCAPE_OFF : ""),
+                          capability("smcup") + (meta_escape_ ? META_ESCAPE_ON : ""));
+  send_meta_mode(true);
+
+  for (int c = 0; c < 256; ++c) {
+    const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));
+    const auto wc = static_cast<wchar_t>(u);
+    wide_glyphs_[static_cast<std::size_t>(c)] = ::wcwidth(wc) == 1 ? wc : L'?';
+  }
+  rows_ = LINES;
+  cols_ = COLS;
+  return true;
+}
+
+CursesDisplay::~CursesDisplay() {
+  if (screen_ == nullptr) return;
+  curs_set(1);
+  endwin();
+  send_meta_mode(false);
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+void CursesDisplay::send_meta_mode(bool on) const {
+  if (meta_escape_) write_all(on ? META_ESCAPE_ON : META_ESCAPE_OFF);
+}
+
+bool CursesDisplay::update_size() {
+  winsize size{};
+  if (::ioctl(OUT_FD, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  if (size.ws_row == rows_ && size.ws_col == cols_) return false;
+  rows_ = size.ws_row;
+  cols_ = size.ws_col;
+  resizeterm(rows_, cols_);
+  invalidate();
+  return true;
+}
+
+bool CursesDisplay::too_small() const {
+  return !layout_for(rows_, cols_, spare_, 0).fits;
+}
+
+void CursesDisplay::invalidate() {
+  shown_valid_ = false;
+  message_shown_ = false;
+  clearok(curscr, TRUE);
+}
+
+void CursesDisplay::remember_modes() {
+  def_prog_mode();
+}
+
+void CursesDisplay::resume() {
+  // The terminal was given back and taken again behind curses' back (the
+  // leave bytes reset its attributes and showed the cursor): bring curses'
+  // idea of it in line, then draw everything.
+  curs_set(1);
+  cursor_visibility_ = -1;
+  vidattr(A_NORMAL);
+  send_meta_mode(true);
+  update_size();
+  invalidate();
+}
+
+void CursesDisplay::beep() {
+  ::beep();
+}
+
+ScreenLayout CursesDisplay::layout(const Pc& pc) const {
+  return layout_for(rows_, cols_, spare_, pc.video.cursor_row());
+}
+
+bool CursesDisplay::stale(const Pc& pc) const {
+  const ScreenLayout l = layout(pc);
+  if (!l.fits) return !message_shown_;
+  if (!shown_valid_ || l.first_row != shown_first_row_) return true;
+  if ((pc.video.mode() == MODE_BW80) != shown_black_and_white_) return true;
+  if (pc.video.cursor_row() != shown_cursor_row_ || pc.video.cursor_col() != shown_cursor_col_)
+    return true;
+  for (int row = l.first_row; row < l.first_row + l.rows; ++row)
+    for (int col = 0; col < SCREEN_COLS; ++col)
+      if (pc.video.cell(row, col) != shown_[static_cast<std::size_t>(row * SCREEN_COLS + col)])
+        return true;
+  return false;
+}
+
+void CursesDisplay::draw_size_message() {
+  if (message_shown_) return;
+  erase();
+  attrset(A_NORMAL);
+  const std::vector<std::string> lines = size_message_lines(program_, cols_, rows_);
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows_; ++i)
+    mvaddnstr(static_cast<int>(i), 0, lines[i].c_str(), cols_);
+  curs_set(0);
+  cursor_visibility_ = 0;
+  refresh();
+  message_shown_ = true;
+  shown_valid_ = false;
+}
+
+short CursesDisplay::colour_pair(std::int16_t fg, std::int16_t bg) {
+  short& pair = pairs_[static_cast<std::size_t>(fg * 16 + bg)];
+  if (pair == 0) {
+    if (next_pair_ >= COLOR_PAIRS) return 0;  // out of pairs: default colours
+    if (init_pair(next_pair_, fg, bg) != OK) return 0;
+    pair = next_pair_++;
+  }
+  return pair;
+}
+
+void CursesDisplay::draw_cell(int row, int col, Cell cell, bool black_and_white) {
+  const CellStyle style = cell_style(cell.attr, black_and_white, colours_);
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.reverse) attrs |= A_REVERSE;
+  const short pair = style.coloured ? colour_pair(style.fg, style.bg) : 0;
+  const std::uint8_t code = style.hidden ? std::uint8_t{' '} : cell.ch;
+  if (utf8_) {
+    const wchar_t text[2] = {wide_glyphs_[code], L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvadd_wch(row, col, &cc);
+    return;
+  }
+  const NarrowGlyph glyph = narrow_glyph(code);
+  const chtype ch = glyph.line_drawing != 0
+                        ? NCURSES_ACS(glyph.line_drawing)
+                        : static_cast<chtype>(static_cast<unsigned char>(glyph.ascii));
+  mvaddch(row, col, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+}
+
+void CursesDisplay::render(const Pc& pc) {
+  const ScreenLayout l = layout(pc);
+  if (!l.fits) {
+    draw_size_message();
+    return;
+  }
+  const bool black_and_white = pc.video.mode() == MODE_BW80;
+  if (black_and_white != shown_black_and_white_ || l.first_row != shown_first_row_)
+    shown_valid_ = false;
+  if (!shown_valid_) {
+    erase();
+    shown_black_and_white_ = black_and_white;
+    shown_first_row_ = l.first_row;
+  }
+  for (int row = l.first_row; row < l.first_row + l.rows; ++row) {
+    for (int col = 0; col < SCREEN_COLS; ++col) {
+      const Cell cell = pc.video.cell(row, col);
+      Cell& shown = shown_[static_cast<std::size_t>(row * SCREEN_COLS + col)];
+      if (shown_valid_ && cell == shown) continue;
+      shown = cell;
+      draw_cell(row - l.first_row, col, cell, black_and_white);
+    }
+  }
+  shown_valid_ = true;
+  shown_cursor_row_ = pc.video.cursor_row();
+  shown_cursor_col_ = pc.video.cursor_col();
+  const bool cursor_shown = pc.video.cursor_on_screen() && shown_cursor_row_ >= l.first_row &&
+                            shown_cursor_row_ < l.first_row + l.rows;
+  const int visibility = cursor_shown ? 1 : 0;
+  if (visibility != cursor_visibility_) {
+    curs_set(visibility);
+    cursor_visibility_ = visibility;
+  }
+  if (cursor_shown)
+    move(shown_cursor_row_ - l.first_row, shown_cursor_col_);
+  else
+    move(l.rows - 1, SCREEN_COLS - 1);
+  refresh();
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,189 @@
+// The front end's event loop: standard input and the signal pipe in poll(2),
+// frames at most every FRAME, the terminal handed back on suspend.
+#include "platform/terminal/host_front_end.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/terminal/byte_output.hpp"
+#include "platform/terminal/curses_display.hpp"
+#include "platform/terminal/key_reader.hpp"
+#include "platform/terminal/terminal_guard.hpp"
+
+namespace platform::terminal {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int IN_FD = 0;
+constexpr int OUT_FD = 1;
+constexpr auto FRAME = std::chrono::microseconds(16667);  // about 60 a second
+
+// Milliseconds from now to t, rounded up; 0 when it has passed.
+int ms_until(Clock::time_point now, Clock::time_point t) {
+  if (t <= now) return 0;
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
+  return static_cast<int>(std::min<long long>((us + 999) / 1000, 60000));
+}
+
+}  // namespace
+
+HostFrontEnd::HostFrontEnd(FrontEndOptions options) : options_(std::move(options)) {}
+
+std::unique_ptr<HostFrontEnd> HostFrontEnd::open(const FrontEndOptions& options,
+                                                 std::string& error) {
+  std::unique_ptr<HostFrontEnd> front_end(new HostFrontEnd(options));
+  if (!front_end->start(error)) return nullptr;
+  return front_end;
+}
+
+bool HostFrontEnd::start(std::string& error) {
+  const bool keys_from_terminal = ::isatty(IN_FD) != 0;
+  const bool screen_on_terminal = ::isatty(OUT_FD) != 0;
+  if ((!keys_from_terminal && !options_.keys_from_redirected_input) ||
+      (!screen_on_terminal && !options_.bytes_to_redirected_output)) {
+    error = "standard input and output must be a terminal";
+    return false;
+  }
+  // The handlers go in before curses starts, so that it installs none of
+  // its own.
+  guard_ = std::make_unique<TerminalGuard>(keys_from_terminal ? IN_FD : -1,
+                                           screen_on_terminal ? OUT_FD : -1);
+  if (!guard_->installed() || !guard_->error().empty()) {
+    error = guard_->error();
+    return false;
+  }
+  keys_ = std::make_unique<KeyReader>(IN_FD, keys_from_terminal);
+  if (screen_on_terminal) {
+    display_ = CursesDisplay::open(options_.program, options_.spare_row, keys_from_terminal,
+                                   *guard_, error);
+    if (!display_) return false;
+  } else {
+    bytes_ = std::make_unique<ByteOutput>(OUT_FD);
+  }
+  guard_->enter_raw();
+  if (display_) display_->remember_modes();
+  return true;
+}
+
+HostFrontEnd::~HostFrontEnd() {
+  if (bytes_ && !bytes_->failed()) bytes_->flush();
+  display_.reset();  // the screen and modes curses took
+  guard_.reset();    // the saved terminal settings, the previous handlers
+}
+
+ConsoleOutput* HostFrontEnd::console_output() {
+  return bytes_.get();
+}
+
+bool HostFrontEnd::finish_output() {
+  if (!bytes_) return true;
+  if (!bytes_->failed()) bytes_->flush();
+  if (bytes_->failed()) error_ = "standard output: " + bytes_->error();
+  return !bytes_->failed();
+}
+
+void HostFrontEnd::beep() {
+  if (display_) display_->beep();
+}
+
+void HostFrontEnd::handle_signals() {
+  if (const int sig = TerminalGuard::quit_signal()) {
+    throw InputEnded{InputEnded::Why::INTERRUPTED, sig};
+  }
+  if (TerminalGuard::take_continue()) {
+    // Continued after Ctrl-Z or a stop from outside: the shell may have used
+    // the terminal its own way meanwhile.
+    guard_->enter_raw();
+    if (display_) display_->resume();
+    next_frame_ = Clock::now();
+  }
+  if (TerminalGuard::take_resize() && display_) display_->update_size();
+}
+
+void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
+  for (const KeyCode k : keys) {
+    if (display_ && keys_->from_terminal() && display_->too_small()) {
+      // The screen cannot be seen: of what is typed, only the way out is
+      // taken. A key script goes on as it is.
+      const std::uint8_t c = key_char(k);
+      if (c == 'Z' || c == 'z') throw InputEnded{InputEnded::Why::END_OF_INPUT};
+      continue;
+    }
+    pc.keys.push(k);
+  }
+}
+
+void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadline,
+                                  bool end_throws) {
+  std::vector<KeyCode> got;
+  Clock::time_point now = Clock::now();
+  keys_->check_timeout(now, got);
+  if (got.empty() && !keys_->ended()) {
+    int timeout = deadline ? ms_until(now, *deadline) : -1;
+    const int escape = keys_->ms_until_timeout(now);
+    if (escape >= 0) timeout = timeout < 0 ? escape : std::min(timeout, escape);
+    pollfd fds[2] = {{keys_->fd(), POLLIN, 0}, {guard_->wake_fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeout);
+    if (ready > 0) {
+      if (fds[1].revents != 0) guard_->drain();
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) keys_->read_some(got);
+    }
+    keys_->check_timeout(Clock::now(), got);
+  }
+  take_keys(pc, got);
+  if (end_throws && keys_->ended() && pc.keys.empty())
+    throw InputEnded{InputEnded::Why::END_OF_INPUT};
+}
+
+bool HostFrontEnd::show(Pc& pc, bool before_block) {
+  const Clock::time_point now = Clock::now();
+  if (bytes_) {
+    if (bytes_->pending() && (before_block || now >= next_frame_)) {
+      bytes_->flush();
+      next_frame_ = now + FRAME;
+    }
+    if (bytes_->failed()) throw InputEnded{InputEnded::Why::OUTPUT_FAILED};
+    return false;
+  }
+  if (now < next_frame_) return before_block && display_->stale(pc);
+  if (display_->stale(pc)) {
+    display_->render(pc);
+    next_frame_ = now + FRAME;
+  }
+  return false;
+}
+
+void HostFrontEnd::wait_for_key(Pc& pc) {
+  while (pc.keys.empty()) {
+    handle_signals();
+    const bool frame_to_come = show(pc, true);
+    wait_for_input(pc, frame_to_come ? std::optional(next_frame_) : std::nullopt, true);
+  }
+  handle_signals();
+}
+
+void HostFrontEnd::poll(Pc& pc) {
+  handle_signals();
+  // A program that polls goes on when redirected input has ended, as a DOS
+  // program finds no key waiting; a terminal that is gone ends it.
+  wait_for_input(pc, Clock::now(), keys_->from_terminal());
+  show(pc, false);
+}
+
+void HostFrontEnd::idle(Pc& pc, int ms) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    handle_signals();
+    const bool frame_to_come = show(pc, true);
+    if (!pc.keys.empty() || keys_->ended() || Clock::now() >= deadline) return;
+    wait_for_input(pc, frame_to_come ? std::min(deadline, next_frame_) : deadline,
+                   keys_->from_terminal());
+  }
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,99 @@
+// The one real-terminal front end of both programs: standard input as the
+// PC's keyboard, standard output as its screen.
+//
+// Keyboard: a terminal is put into raw mode (terminal_guard.hpp) and its
+// bytes become PC keys (key_reader.hpp); a pipe or a file gives one key per
+// byte, when the program allows it. The end of input (end of file, a closed
+// terminal) ends the input once the keys already read are taken; a quit
+// signal (Ctrl-C, SIGTERM, SIGHUP, ...) ends it at once.
+//
+// Screen: a terminal shows video RAM through curses (curses_display.hpp),
+// at most about 60 frames a second, and only when something changed; while
+// it is too small, typed keys are dropped, except Z, which ends the input as
+// the end of input does. When standard output is not a terminal and the
+// program allows it, the console's own bytes go there instead
+// (byte_output.hpp).
+//
+// Ctrl-Z gives the terminal back and stops the program; when it continues
+// (fg) the terminal is taken again and the screen redrawn. Idle waits block
+// in poll(2) on standard input and the signal pipe, so an idle program uses
+// no CPU.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pc.hpp"
+#include "platform/terminal/screen_layout.hpp"
+
+namespace platform {
+class ConsoleOutput;
+}
+
+namespace platform::terminal {
+
+class ByteOutput;
+class CursesDisplay;
+class KeyReader;
+class TerminalGuard;
+
+struct FrontEndOptions {
+  std::string program;                      // named in messages
+  SpareRow spare_row = SpareRow::TOP;       // the row an 80x24 terminal leaves out
+  bool keys_from_redirected_input = false;  // else standard input must be a terminal
+  bool bytes_to_redirected_output = false;  // else standard output must be a terminal
+};
+
+class HostFrontEnd : public FrontEnd {
+ public:
+  // Null, with the reason in error, when the terminal cannot be used.
+  static std::unique_ptr<HostFrontEnd> open(const FrontEndOptions& options, std::string& error);
+  HostFrontEnd(const HostFrontEnd&) = delete;
+  HostFrontEnd& operator=(const HostFrontEnd&) = delete;
+  // Gives the terminal back as it was.
+  ~HostFrontEnd() override;
+
+  void wait_for_key(Pc& pc) override;
+  void poll(Pc& pc) override;
+  void idle(Pc& pc, int ms) override;
+  void beep() override;
+
+  // Where the console's bytes go when standard output is not a terminal;
+  // null when the screen is shown on a terminal.
+  ConsoleOutput* console_output();
+  // Sends the console's last bytes; false (with error()) when the screen
+  // output failed at any time.
+  bool finish_output();
+  const std::string& error() const { return error_; }
+
+ private:
+  explicit HostFrontEnd(FrontEndOptions options);
+  bool start(std::string& error);
+
+  // Handles the signals that came; throws InputEnded for a quit signal.
+  void handle_signals();
+  // Waits once for input, a signal or the deadline (none: no limit) and
+  // queues the keys that came. At the end of input with no key queued,
+  // throws InputEnded when end_throws is set.
+  void wait_for_input(Pc& pc, std::optional<std::chrono::steady_clock::time_point> deadline,
+                      bool end_throws);
+  void take_keys(Pc& pc, const std::vector<KeyCode>& keys);
+  // Shows the screen if it changed and a frame is due. before_block: the
+  // caller is about to wait, so the console's bytes go out at once, and the
+  // answer is whether something changed that is still to be shown at
+  // next_frame_ (else the answer is false).
+  bool show(Pc& pc, bool before_block);
+
+  FrontEndOptions options_;
+  std::unique_ptr<TerminalGuard> guard_;
+  std::unique_ptr<KeyReader> keys_;
+  std::unique_ptr<CursesDisplay> display_;
+  std::unique_ptr<ByteOutput> bytes_;
+  std::chrono::steady_clock::time_point next_frame_{};
+  std::string error_;
+};
+
+}  // namespace platform::terminal

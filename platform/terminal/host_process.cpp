@@ -1,0 +1,55 @@
+#include "platform/terminal/host_process.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::terminal {
+
+bool open_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is fd itself, as the ones below it are open.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != fd) {
+      if (opened >= 0) ::close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+const char* const HOST_SETTINGS_HELP =
+    "Environment:\n"
+    "  QORV_DRIVE_A .. QORV_DRIVE_Z  disk image file or block device of a drive\n"
+    "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+int print_text(const char* program, const std::string& text) {
+  const bool written = std::fputs(text.c_str(), stdout) >= 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (written && flushed && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(errno));
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> help_or_version(int argc, char** argv, const char* program, const char* usage,
+                                   const char* version) {
+  if (argc != 2) return std::nullopt;
+  if (std::strcmp(argv[1], "--help") == 0)
+    return print_text(program, std::string(usage) + HOST_SETTINGS_HELP);
+  if (std::strcmp(argv[1], "--version") == 0)
+    return print_text(program, std::string(version) + "\n");
+  return std::nullopt;
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,25 @@
+// What both programs do with the host process before the PC starts: a
+// standard descriptor that was closed is opened on /dev/null in its place
+// (so that no file the program opens later takes its number, and a closed
+// input reads as the end of input), and the texts of --help and --version
+// go to standard output with their failure told.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::terminal {
+
+// Opens /dev/null for each of descriptors 0, 1 and 2 that is not open.
+// False when that failed (the process then has no sane descriptors).
+bool open_standard_descriptors();
+
+// When the one argument is --help or --version: prints usage (followed by
+// the host settings of the PC's devices and the two options) or the version
+// line, and gives the exit status: 0, or 1 with a line on standard error
+// when the text could not be written in full. Nothing otherwise: every
+// other argument is the program's.
+std::optional<int> help_or_version(int argc, char** argv, const char* program, const char* usage,
+                                   const char* version);
+
+}  // namespace platform::terminal

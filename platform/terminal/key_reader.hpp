@@ -1,0 +1,47 @@
+// The keys of standard input. From a terminal, its bytes go through the key
+// parser (escape sequences, Alt, UTF-8), which gets ESCAPE_TIMEOUT_MS to
+// tell a lone Esc from the start of a sequence; from a pipe or a file, each
+// byte is one key, as redirected input is for a DOS program.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/console/redirected_keys.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/terminal/key_parser.hpp"
+
+namespace platform::terminal {
+
+class KeyReader {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  KeyReader(int fd, bool from_terminal) : fd_(fd), from_terminal_(from_terminal) {}
+
+  int fd() const { return fd_; }
+  bool from_terminal() const { return from_terminal_; }
+  // Input has ended (end of file, or the terminal is gone).
+  bool ended() const { return ended_; }
+
+  // Reads what the descriptor has (it is readable, or has hung up) and
+  // appends the keys completed.
+  void read_some(std::vector<KeyCode>& out);
+  // Milliseconds until a pending Esc is given up on (-1: none pending).
+  int ms_until_timeout(Clock::time_point now) const;
+  // Flushes what the parser holds once its time is up (or input ended).
+  void check_timeout(Clock::time_point now, std::vector<KeyCode>& out);
+
+ private:
+  void end(std::vector<KeyCode>& out);
+
+  int fd_;
+  bool from_terminal_;
+  bool ended_ = false;
+  KeyParser parser_;
+  RedirectedKeys redirected_;
+  Clock::time_point last_byte_{};
+};
+
+}  // namespace platform::terminal

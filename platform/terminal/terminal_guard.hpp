@@ -1,0 +1,75 @@
+// The process's signal handlers and the terminal's modes while a front end
+// owns the terminal; only one guard exists at a time.
+//
+// Signals whose default action ends the process and that come from outside
+// it (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+// the real-time signals and the other terminating ones) only note the signal
+// and wake the input wait through a self-pipe: the program then unwinds
+// through its normal exit, which gives the terminal back, and ends with
+// status 128 + the signal. A second such signal while the first is still
+// unhandled (a program that does not come back to its input) restores the
+// terminal in the handler and ends the process at once. A signal that was
+// ignored when the guard was made (nohup, a background job) stays ignored.
+//
+// The faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS)
+// give the terminal back in the handler, with async-signal-safe calls only
+// (tcsetattr of the saved settings and a write(2) of reset bytes prepared in
+// advance), then take their course under the handler that was there before.
+//
+// SIGTSTP (Ctrl-Z) gives the terminal back in the handler (the saved
+// settings and the display's leave bytes), stops the whole job there, and
+// once continued takes the terminal again (raw mode, the display's enter
+// bytes); the front end then redraws, as after any SIGCONT. SIGWINCH is
+// noted for the front end.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace platform::terminal {
+
+class TerminalGuard {
+ public:
+  // Saves the settings of whichever of key_fd and display_fd is a terminal
+  // (-1: none) and installs the handlers. installed() is false when another
+  // guard exists or the handlers could not be set up; error() says why.
+  TerminalGuard(int key_fd, int display_fd);
+  TerminalGuard(const TerminalGuard&) = delete;
+  TerminalGuard& operator=(const TerminalGuard&) = delete;
+  // Restores the saved settings and the previous handlers.
+  ~TerminalGuard();
+
+  bool installed() const { return installed_; }
+  const std::string& error() const { return error_; }
+  bool has_terminal() const;
+
+  // Keys one at a time without echo or line editing, and Ctrl-S, Ctrl-Q and
+  // Ctrl-V as keys; Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals. The
+  // first call takes the terminal's present settings as its base (a display
+  // library may have set its output modes by then).
+  void enter_raw();
+  // The saved settings again.
+  void leave_raw();
+
+  // Bytes written to the display to give it back (on a fault, a second
+  // quit signal, Ctrl-Z) and to take it again (after Ctrl-Z), at most 255
+  // each: set once the terminal's capabilities are known.
+  void set_display_bytes(const std::string& leave, const std::string& enter);
+
+  // Readable when a signal came; drain() empties it.
+  int wake_fd() const;
+  void drain() const;
+
+  // The first quit signal that came, or 0 (stays set).
+  static int quit_signal();
+  static bool take_resize();
+  // Whether the process was continued after a stop since the last call.
+  static bool take_continue();
+
+ private:
+  bool installed_ = false;
+  std::string error_;
+};
+
+}  // namespace platform::terminal
