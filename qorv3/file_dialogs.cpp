@@ -2,6 +2,7 @@
 // leave the line as it was when nothing converts.
 #include "qorv3/file_dialogs.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <span>
 
@@ -19,10 +20,16 @@ void enter_file_name(TerminalState& s) {
   if (scan_word(s.line_input, *s.console, FILE_NAME_MAX, word)) s.file_name = word;
 }
 
-void enter_start_byte(TerminalState& s) {
+// The starting byte as typed, never wrapped: a number past the 32 bits of
+// the field (or past 64 bits) stays beyond the file's limits, so the checks
+// refuse it. The field keeps it held to its own range; when nothing was
+// typed, the field's value stands.
+std::int64_t enter_start_byte(TerminalState& s) {
   std::int64_t v = 0;
-  if (scan_number(s.line_input, *s.console, 10, 0, v))
-    s.start_byte = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  if (!scan_number(s.line_input, *s.console, 10, 0, v, Overflow::SATURATE)) return s.start_byte;
+  s.start_byte = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return v;
 }
 
 void enter_byte_count(TerminalState& s) {
@@ -48,12 +55,12 @@ Outcome read_range(TerminalState& s) {
   if (!measure(s)) return Outcome::IO_FAILED;
   print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStarting byte: ");
-  enter_start_byte(s);
-  if (s.start_byte >= s.file_length) {
+  const std::int64_t start = enter_start_byte(s);
+  if (start >= s.file_length) {
     print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length) - 1));
     return Outcome::CLOSE;
   }
-  if (s.start_byte < 0) {
+  if (start < 0) {
     print(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;
   }
@@ -83,12 +90,12 @@ Outcome write_range(TerminalState& s) {
   if (!measure(s)) return Outcome::IO_FAILED;
   print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStart the write at byte: ");
-  enter_start_byte(s);
-  if (s.start_byte > s.file_length) {
+  const std::int64_t start = enter_start_byte(s);
+  if (start > s.file_length) {
     print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length)));
     return Outcome::CLOSE;
   }
-  if (s.start_byte < 0) {
+  if (start < 0) {
     print(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;
   }
@@ -105,6 +112,11 @@ Outcome write_range(TerminalState& s) {
   if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
   print(s, format("\nReady to write to %s; <W>rite?", s.file_name.c_str()));
   if (wait_key(s) != 'W') return Outcome::CLOSE;
+  // The bytes go to the file the name names now, or nowhere.
+  if (!f.still_named(s.file_handle)) {
+    print(s, format("\n%s was deleted or replaced; nothing written.", s.file_name.c_str()));
+    return Outcome::CLOSE;
+  }
   const platform::FileIo put =
       f.write(s.file_handle, std::span<const std::uint8_t>(s.buffer.data(), s.byte_count));
   if (!put.ok) return Outcome::IO_FAILED;

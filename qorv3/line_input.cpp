@@ -1,6 +1,8 @@
 // Line input and the scanf-style conversions on it.
 #include "qorv3/line_input.hpp"
 
+#include <limits>
+
 #include "platform/console/console.hpp"
 
 namespace qorv3 {
@@ -51,13 +53,21 @@ void LineInput::unget() {
 }
 
 bool scan_number(LineInput& in, platform::Console& console, int base, int width,
-                 std::int64_t& value) {
+                 std::int64_t& value, Overflow overflow) {
   int c = skip_space(in, console);
   int taken = 0;
   const auto full = [&] { return width != 0 && taken >= width; };
   bool negative = false;
   std::uint64_t v = 0;
-  const auto result = [&] { return static_cast<std::int64_t>(negative ? ~v + 1 : v); };
+  bool too_big = false;  // the magnitude went past 2^64 - 1
+  const auto result = [&] {
+    if (overflow == Overflow::SATURATE) {
+      constexpr std::uint64_t MAX = std::numeric_limits<std::int64_t>::max();
+      if (negative && (too_big || v > MAX + 1)) return std::numeric_limits<std::int64_t>::min();
+      if (!negative && (too_big || v > MAX)) return std::numeric_limits<std::int64_t>::max();
+    }
+    return static_cast<std::int64_t>(negative ? ~v + 1 : v);
+  };
   if (c == '+' || c == '-') {
     negative = c == '-';
     ++taken;
@@ -83,7 +93,10 @@ bool scan_number(LineInput& in, platform::Console& console, int base, int width,
     }
   }
   while (c != END_OF_INPUT && digit_value(c) < base) {
-    v = v * static_cast<unsigned>(base) + static_cast<unsigned>(digit_value(c));
+    const auto d = static_cast<unsigned>(digit_value(c));
+    const auto b = static_cast<unsigned>(base);
+    if (v > (std::numeric_limits<std::uint64_t>::max() - d) / b) too_big = true;
+    v = v * b + d;
     any = true;
     ++taken;
     if (full()) {

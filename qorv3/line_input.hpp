@@ -37,11 +37,16 @@ class LineInput {
 // stays unread. width limits the characters taken (0: no limit), a sign
 // and a "0x" prefix included. False when nothing was converted.
 
+// What a number too large for its result becomes.
+enum class Overflow {
+  WRAP,      // the number modulo 2^64; callers keep the bits their field has
+  SATURATE,  // the largest or smallest 64-bit value, so it stays out of range
+};
+
 // An optional sign, then digits of the base (8, 10 or 16; base 16 takes an
-// optional 0x). value is the number modulo 2^64; callers keep the bits
-// their field has.
+// optional 0x).
 bool scan_number(LineInput& in, platform::Console& console, int base, int width,
-                 std::int64_t& value);
+                 std::int64_t& value, Overflow overflow = Overflow::WRAP);
 // One word of at most width non-blank characters.
 bool scan_word(LineInput& in, platform::Console& console, std::size_t width, std::string& word);
 

@@ -10,6 +10,7 @@
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/fake_files.hpp"
 
 namespace qorv3::test {
@@ -272,6 +273,77 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"wseek", &test_support::FakeFiles::fail_seek, 'W', "F\r0\r10\rY", IO, 1},
         FailureCase{"close", &test_support::FakeFiles::fail_close, 'R', "F\r0\r10\rY",
                     "\nDone!  10 bytes read.\n\nCan't close the file!!!\nExit", 1}));
+
+}  // namespace
+}  // namespace qorv3::test
+
+namespace qorv3::test {
+namespace {
+
+// A starting byte is taken as typed: past 32 bits (or 64) it is out of the
+// file's range, never wrapped into it.
+struct StartCase {
+  const char* what;
+  std::uint8_t command;
+  const char* start;
+  const char* message;
+};
+
+class StartBeyondTheField : public FileDialogs, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartBeyondTheField, GetsTheDialoguesOwnMessage) {
+  const StartCase& c = GetParam();
+  write_file_bytes(dir.file("D2.BIN"), counting_bytes(100));
+  s.buffer.fill(0xAA);
+  command(c.command, std::string("D2.BIN\r") + c.start + "\rY");
+  EXPECT_NE(said().find(c.message), std::string::npos) << c.what << "\n" << said();
+  EXPECT_EQ(said().find("Done!"), std::string::npos) << c.what;
+  EXPECT_EQ(read_file_bytes(dir.file("D2.BIN")), counting_bytes(100)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartBeyondTheField,
+    ::testing::Values(
+        StartCase{"write at 2^32", 'W', "4294967296", "\nMaximum starting byte is 100"},
+        StartCase{"write at 2^32 + 50", 'W', "4294967346", "\nMaximum starting byte is 100"},
+        StartCase{"write below -2^32", 'W', "-4294967246", "\nMinimum byte is 0"},
+        StartCase{"write past 64 bits", 'W', "99999999999999999999999",
+                  "\nMaximum starting byte is 100"},
+        StartCase{"write far below", 'W', "-99999999999999999999999", "\nMinimum byte is 0"},
+        StartCase{"read at 2^32", 'R', "4294967296", "\nMaximum starting byte is 99"},
+        StartCase{"read at 2^32 + 50", 'R', "4294967346", "\nMaximum starting byte is 99"},
+        StartCase{"read below -2^32", 'R', "-4294967246", "\nMinimum byte is 0"}),
+    test_support::case_name<StartCase>);
+
+// The host's files, with the named file replaced by another one at the
+// first positioning, which comes just before the <W>rite? question.
+class ReplacingFiles : public platform::HostFiles {
+ public:
+  ReplacingFiles(const std::string& dir, std::string from, std::string to)
+      : HostFiles(dir), from_(std::move(from)), to_(std::move(to)) {}
+  std::int64_t seek_set(int handle, std::int64_t pos) override {
+    if (!done_) std::filesystem::rename(from_, to_);
+    done_ = true;
+    return HostFiles::seek_set(handle, pos);
+  }
+
+ private:
+  std::string from_, to_;
+  bool done_ = false;
+};
+
+TEST_F(FileDialogs, AFileReplacedBeforeTheConfirmationIsNotWritten) {
+  write_file_bytes(dir.file("OUT.BIN"), counting_bytes(100));
+  write_file_bytes(dir.file("NEW.BIN"), std::vector<std::uint8_t>(100, 0x55));
+  pc.devices.files = std::make_unique<ReplacingFiles>(dir.path().string(), dir.file("NEW.BIN"),
+                                                      dir.file("OUT.BIN"));
+  s.buffer.fill(0xAA);
+  command('W', "OUT.BIN\r0\r10\rWY");
+  EXPECT_NE(said().find("\nOUT.BIN was deleted or replaced; nothing written."), std::string::npos)
+      << said();
+  EXPECT_EQ(said().find("Done!"), std::string::npos);
+  EXPECT_EQ(read_file_bytes(dir.file("OUT.BIN")), std::vector<std::uint8_t>(100, 0x55));
+}
 
 }  // namespace
 }  // namespace qorv3::test
