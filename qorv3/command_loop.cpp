@@ -86,9 +86,11 @@ void command_loop(TerminalState& s) {
   for (;;) {
     move_cursor(s, 24, 1);
     print(s, "COMMAND? \x1b[K");
+    s.at_prompt = true;
     do {
       s.command_key = wait_key(s);
     } while (!is_command(s.command_key));
+    s.at_prompt = false;
     if (!dispatch(s, s.command_key)) return;
   }
 }

@@ -7,12 +7,6 @@
 namespace qorv3 {
 namespace {
 
-struct FrameText {
-  int row;
-  int col;
-  const char* text;
-};
-
 constexpr FrameText FRAME[] = {
     {1, 1, "    DEC     HEX     OCT     ASC       byte"},
     {1, 58, "Command Menu"},
@@ -35,6 +29,10 @@ const char* file_access_field(const TerminalState& s) {
 }
 
 }  // namespace
+
+std::span<const FrameText> frame_texts() {
+  return FRAME;
+}
 
 const char* status_name(InputType t) {
   switch (t) {

@@ -3,9 +3,22 @@
 // transfer or page mode. Rows and columns from 1.
 #pragma once
 
+#include <span>
+
 #include "qorv3/terminal_state.hpp"
 
 namespace qorv3 {
+
+// A fixed text of the frame at its row and column.
+struct FrameText {
+  int row;
+  int col;
+  const char* text;
+};
+
+// The menu, headings and underlines that draw_frame writes (the two status
+// fields aside).
+std::span<const FrameText> frame_texts();
 
 // Clears the screen and draws the frame.
 void draw_frame(TerminalState& s);

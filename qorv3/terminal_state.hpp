@@ -49,6 +49,8 @@ struct TerminalState {
   std::int16_t page_mode_active = 0;
   std::int16_t print_request = 0;
   std::uint8_t command_key = 0;
+  // The command loop waits at "COMMAND? ": no command is running.
+  bool at_prompt = false;
   std::uint8_t page_key = 0;
   std::int16_t entry_a = 0;
   std::int16_t entry_b = 0;

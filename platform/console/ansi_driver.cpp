@@ -101,6 +101,7 @@ void AnsiDriver::line_feed() {
     return;
   }
   video.scroll_up(0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, 1, NORMAL_ATTR);
+  ++scrolls_;
 }
 
 void AnsiDriver::run_sequence(char final_byte) {

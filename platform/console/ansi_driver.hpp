@@ -37,6 +37,8 @@ class AnsiDriver {
   // The attribute printable bytes get now.
   std::uint8_t attribute() const { return reverse_ ? REVERSE_ATTR : NORMAL_ATTR; }
   bool reverse() const { return reverse_; }
+  // How many times a line feed on the bottom row has scrolled the screen.
+  unsigned long scrolls() const { return scrolls_; }
   // A cursor set from outside (a BIOS call) ends a pending line wrap.
   void cancel_wrap() { wrap_pending_ = false; }
 
@@ -48,6 +50,7 @@ class AnsiDriver {
   Pc& pc_;
   bool wrap_pending_ = false;
   bool reverse_ = false;
+  unsigned long scrolls_ = 0;
   enum class Mode { TEXT, ESCAPE, CSI } mode_ = Mode::TEXT;
   std::string params_;
 };

@@ -56,6 +56,8 @@ class Console {
   // reverse video; for the end of the run.
   void finish();
   bool reverse() const { return driver_.reverse(); }
+  // How many times text running off the bottom row has scrolled the screen.
+  unsigned long scrolls() const { return driver_.scrolls(); }
 
   // The waiting byte of direct input, or 0 when none is waiting; never waits.
   std::uint8_t poll_key();

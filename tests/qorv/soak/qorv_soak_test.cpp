@@ -18,6 +18,7 @@
 #include "qorv/shell/key_loop.hpp"
 #include "qorv/shell/startup.hpp"
 #include "tests/qorv/soak/state_rules.hpp"
+#include "tests/support/fenced_files.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace qorv::testing {
@@ -26,11 +27,6 @@ namespace {
 using platform::KeyCode;
 using platform::make_key;
 namespace scan = platform::scan;
-
-unsigned long env_number(const char* name, unsigned long fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtoul(v, nullptr, 10) : fallback;
-}
 
 // A random key as a user (or a cat) might type it.
 class KeyMix {
@@ -107,28 +103,6 @@ class SoakFrontEnd : public platform::FrontEnd {
   unsigned long polls_ = 0;
 };
 
-// A folder of files and images for the program to find, and a fence: files
-// are opened only inside it.
-class FencedFiles : public platform::HostFiles {
- public:
-  explicit FencedFiles(const std::filesystem::path& root)
-      : HostFiles(root.string()), root_(std::filesystem::weakly_canonical(root)) {}
-  int open(const std::string& name, platform::FileAccess access) override {
-    std::error_code ec;
-    const auto path = std::filesystem::weakly_canonical(host_path(name), ec);
-    const auto rel = path.lexically_relative(root_);
-    if (ec || rel.empty() || *rel.begin() == "..") {
-      ++refused;
-      return -1;
-    }
-    return HostFiles::open(name, access);
-  }
-  int refused = 0;
-
- private:
-  std::filesystem::path root_;
-};
-
 std::vector<std::uint8_t> random_bytes(std::mt19937& rng, std::size_t n) {
   std::vector<std::uint8_t> v(n);
   for (auto& b : v) b = static_cast<std::uint8_t>(rng());
@@ -152,7 +126,7 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
   test_support::TempDir dir;
   make_folder(dir, seed);
   platform::Devices devices;
-  devices.files = std::make_unique<FencedFiles>(dir.path());
+  devices.files = std::make_unique<test_support::FencedFiles>(dir.path());
   const std::string folder = dir.path().string();
   devices.disks =
       std::make_unique<platform::HostDisks>([folder](int drive) -> std::optional<std::string> {
@@ -178,7 +152,7 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
 }
 
 TEST(QorvSoak, StateRulesHoldBetweenCommandsUnderRandomKeys) {
-  const unsigned long keys = env_number("QORV_SOAK_KEYS", 15000);
+  const unsigned long keys = test_support::env_number("QORV_SOAK_KEYS", 15000);
   const char* replay = std::getenv("QORV_SOAK_SEED");
   std::vector<unsigned> seeds{1, 2, 3, 4};
   if (replay && *replay) seeds = {static_cast<unsigned>(std::strtoul(replay, nullptr, 10))};
