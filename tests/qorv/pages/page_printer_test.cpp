@@ -4,6 +4,7 @@
 #include "qorv/pages/page_printer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -147,9 +148,13 @@ TEST_F(PagePrinterTest, FailingPrinterIsToldOnceAndTheViewGoesOnWithoutIt) {
     std::string path;
     std::string reason;
   };
+  std::filesystem::create_directory(dir.path() / "folder");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
   const Case cases[] = {
       {"/dev/full", "cannot write: No space left on device"},
       {dir.file("missing/p.txt"), "cannot open: No such file or directory"},
+      {dir.file("folder"), "cannot open: Is a directory"},
+      {dir.file("fifo"), "cannot open: No such device or address"},  // no reader: no wait
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

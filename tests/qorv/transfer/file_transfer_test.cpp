@@ -2,6 +2,7 @@
 // reported, and what a cancel or a failure leaves behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -155,6 +156,45 @@ INSTANTIATE_TEST_SUITE_P(Table, WritePlaces,
                                            WriteCase{"inside", "51", 50},
                                            WriteCase{"past the end extends", "151", 150}),
                          case_name<WriteCase>);
+
+TEST_F(FileTransfer, AFileLargerThan4GiBShowsItsTrueSize) {
+  const std::string path = dir.file("BIG.BIN");
+  write_file_bytes(path, counting_bytes(16));
+  if (::truncate(path.c_str(), (std::int64_t{5} << 30) + 7) != 0) GTEST_SKIP() << "no sparse file";
+  file_transfer(CMD_READ, "BIG.BIN", "3", "4", "0", R);
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(panel_row_at_last_key(5), "FILESZ:  5368709127");
+  EXPECT_EQ(work_byte(0), 2);
+  EXPECT_EQ(work_byte(3), 5);
+}
+
+// The host's files, with the named file replaced by another one at the
+// first positioning after the size, which comes just before <W>rite?.
+class ReplacingFiles : public platform::HostFiles {
+ public:
+  ReplacingFiles(const std::string& dir, std::string from, std::string to)
+      : HostFiles(dir), from_(std::move(from)), to_(std::move(to)) {}
+  std::int64_t seek_set(int handle, std::int64_t pos) override {
+    if (!done_) std::filesystem::rename(from_, to_);
+    done_ = true;
+    return HostFiles::seek_set(handle, pos);
+  }
+
+ private:
+  std::string from_, to_;
+  bool done_ = false;
+};
+
+TEST_F(FileTransfer, AFileReplacedBeforeTheConfirmationIsNotWritten) {
+  write_file_bytes(dir.file("NEW.BIN"), std::vector<std::uint8_t>(100, 0x55));
+  pc.devices.files = std::make_unique<ReplacingFiles>(dir.path().string(), dir.file("NEW.BIN"),
+                                                      dir.file("DATA.BIN"));
+  fill_work(0, 10, 0xAA);
+  run(CMD_WRITE,
+      join({text("F"), field("DATA.BIN"), field("1"), field("10"), field("0"), {W, keys::ENTER}}));
+  EXPECT_EQ(errors(), std::vector<std::string>{"DATA ERROR!"});
+  EXPECT_EQ(read_file_bytes(dir.file("DATA.BIN")), std::vector<std::uint8_t>(100, 0x55));
+}
 
 TEST_F(FileTransfer, TheBufferEndsAtPosition65535) {
   set_work_byte(65535, 0x5A);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/keyboard.hpp"
 #include "tests/qorv/scripted_fixture.hpp"
 #include "tests/support/case_name.hpp"
@@ -120,7 +122,7 @@ TEST_F(SectorTransfer, WritesReachTheImage) {
 
 struct FailureCase {
   const char* what;
-  std::size_t image_bytes;  // 0: no image
+  std::size_t image_bytes;  // 0: no image; 1: a folder in its place; 2: a FIFO
   bool read_only;
   char drive;
   bool write;
@@ -131,12 +133,18 @@ class SectorFailures : public SectorTransfer, public ::testing::WithParamInterfa
 
 TEST_P(SectorFailures, ShowTheirMessageAndChangeNothing) {
   const FailureCase& c = GetParam();
-  if (c.image_bytes != 0) make_image(c.image_bytes);
+  if (c.image_bytes == 1) std::filesystem::create_directory(image());
+  if (c.image_bytes == 2) {
+    ASSERT_EQ(::mkfifo(image().c_str(), 0600), 0);
+  }
+  if (c.image_bytes > 2) make_image(c.image_bytes);
   if (c.read_only) ::chmod(image().c_str(), 0444);
   ps.abs_drive[0] = c.drive;
-  const std::vector<std::uint8_t> before = read_file_bytes(image());
-  // An unknown drive is refused before the question; the others after it.
-  const bool asked = c.drive == 'A' && c.image_bytes != 0;
+  const std::vector<std::uint8_t> before =
+      c.image_bytes > 2 ? read_file_bytes(image()) : std::vector<std::uint8_t>{};
+  // A drive that is unknown or cannot be reached is refused before the
+  // question; the others after it.
+  const bool asked = c.drive == 'A' && c.image_bytes > 2;
   run(c.write ? CMD_WRITE : CMD_READ,
       join({text("S"),
             field("1"),
@@ -146,7 +154,9 @@ TEST_P(SectorFailures, ShowTheirMessageAndChangeNothing) {
                   : std::vector<platform::KeyCode>{},
             {keys::ENTER}}));
   EXPECT_EQ(errors(), std::vector<std::string>{c.message}) << c.what;
-  EXPECT_EQ(read_file_bytes(image()), before) << c.what;
+  if (c.image_bytes > 2) {
+    EXPECT_EQ(read_file_bytes(image()), before) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"no such drive", 4096, false, 'B', false, "INVALID DISK DRIVE!"},
         FailureCase{"missing image", 0, false, 'A', false, "DRIVE NOT READY!"},
+        FailureCase{"a folder for an image", 1, false, 'A', true, "DRIVE NOT READY!"},
+        FailureCase{"a FIFO for an image", 2, false, 'A', false, "DRIVE NOT READY!"},
         FailureCase{"shorter than the sector", 700, false, 'A', false, "SECTOR NOT FOUND!"},
         FailureCase{"read-only image", 4096, true, 'A', true, "DISK WRITE PROTECTED!"}),
     test_support::case_name<FailureCase>);
