@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
       state.pc = &pc;
       const qorv3::ExitReason reason = qorv3::run_qorv3(state);
       console.finish();
+      printer_error = state.printer_failure;
       if (reason.why == qorv3::ExitReason::Why::INTERRUPTED) status = 128 + reason.signal;
       if (!front_end->finish_output()) {
         error = front_end->error();
@@ -77,15 +78,13 @@ int main(int argc, char** argv) {
     }
     pc.attach(nullptr);
     front_end.reset();  // gives the terminal back before anything is printed
-    if (!pc.printer().close()) {
-      printer_error = pc.printer().path() + ": " + pc.printer().error();
-      status = 1;
-    }
+    if (!pc.printer().close()) printer_error = pc.printer().path() + ": " + pc.printer().error();
+    if (!printer_error.empty() && status == 0) status = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qorv3: %s\n", e.what());
     return 1;
   }
   if (!error.empty()) std::fprintf(stderr, "qorv3: %s\n", error.c_str());
-  if (!printer_error.empty()) std::fprintf(stderr, "qorv3: printer: %s\n", printer_error.c_str());
+  if (!printer_error.empty()) std::fprintf(stderr, "qorv3: printer %s\n", printer_error.c_str());
   return status;
 }

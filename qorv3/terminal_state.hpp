@@ -48,6 +48,8 @@ struct TerminalState {
   std::int16_t transfer_count = 0;
   std::int16_t page_mode_active = 0;
   std::int16_t print_request = 0;
+  // The printer's path and why it last failed; told when the program ends.
+  std::string printer_failure;
   std::uint8_t command_key = 0;
   // The command loop waits at "COMMAND? ": no command is running.
   bool at_prompt = false;

@@ -61,6 +61,13 @@ set -e
 grep -q "qorv3: standard output: Broken pipe" "$work/err" ||
   fail "qorv3 into a closed pipe said: $(cat "$work/err")"
 
+# A printer that fails during the run: the run goes on, and at its end one
+# line names the printer and the reason, and the exit status is 1.
+check "qorv3 printing to /dev/full" 1 \
+  'QORV_PRINTER=/dev/full "$qorv3" <<<$'"'"'P1\r1\rP\x1bZ'"'"' >/dev/null 2>"$work/err"'
+[ "$(cat "$work/err")" = "qorv3: printer /dev/full: cannot write: No space left on device" ] ||
+  fail "qorv3 with a failing printer said: $(cat "$work/err")"
+
 # A terminal type without cursor addressing is refused, for both.
 tmux_shell
 for prog in "$qorv" "$qorv3"; do
