@@ -12,6 +12,7 @@
 #include "tests/qorv3/qorv3_fixture.hpp"
 #include "tests/support/case_name.hpp"
 #include "tests/support/fake_files.hpp"
+#include "tests/support/replacing_files.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -315,28 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"read below -2^32", 'R', "-4294967246", "\nMinimum byte is 0"}),
     test_support::case_name<StartCase>);
 
-// The host's files, with the named file replaced by another one at the
-// first positioning, which comes just before the <W>rite? question.
-class ReplacingFiles : public platform::HostFiles {
- public:
-  ReplacingFiles(const std::string& dir, std::string from, std::string to)
-      : HostFiles(dir), from_(std::move(from)), to_(std::move(to)) {}
-  std::int64_t seek_set(int handle, std::int64_t pos) override {
-    if (!done_) std::filesystem::rename(from_, to_);
-    done_ = true;
-    return HostFiles::seek_set(handle, pos);
-  }
-
- private:
-  std::string from_, to_;
-  bool done_ = false;
-};
-
 TEST_F(FileDialogs, AFileReplacedBeforeTheConfirmationIsNotWritten) {
   write_file_bytes(dir.file("OUT.BIN"), counting_bytes(100));
   write_file_bytes(dir.file("NEW.BIN"), std::vector<std::uint8_t>(100, 0x55));
-  pc.devices.files = std::make_unique<ReplacingFiles>(dir.path().string(), dir.file("NEW.BIN"),
-                                                      dir.file("OUT.BIN"));
+  pc.devices.files = std::make_unique<test_support::ReplacingFiles>(
+      dir.path().string(), dir.file("NEW.BIN"), dir.file("OUT.BIN"));
   s.buffer.fill(0xAA);
   command('W', "OUT.BIN\r0\r10\rWY");
   EXPECT_NE(said().find("\nOUT.BIN was deleted or replaced; nothing written."), std::string::npos)

@@ -18,8 +18,7 @@
 #include "qorv/shell/key_loop.hpp"
 #include "qorv/shell/startup.hpp"
 #include "tests/qorv/soak/state_rules.hpp"
-#include "tests/support/fenced_files.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/support/soak_folder.hpp"
 
 namespace qorv::testing {
 namespace {
@@ -103,38 +102,11 @@ class SoakFrontEnd : public platform::FrontEnd {
   unsigned long polls_ = 0;
 };
 
-std::vector<std::uint8_t> random_bytes(std::mt19937& rng, std::size_t n) {
-  std::vector<std::uint8_t> v(n);
-  for (auto& b : v) b = static_cast<std::uint8_t>(rng());
-  return v;
-}
-
-void make_folder(const test_support::TempDir& dir, unsigned seed) {
-  std::mt19937 rng(seed);
-  test_support::write_file_bytes(dir.file("TESTFILE.QOX"), random_bytes(rng, 300));
-  test_support::write_file_bytes(dir.file("DATA.BIN"), random_bytes(rng, 70000));
-  test_support::write_file_bytes(dir.file("RO.BIN"), random_bytes(rng, 100));
-  ::chmod(dir.file("RO.BIN").c_str(), 0444);
-  test_support::write_file_bytes(dir.file("a.img"), random_bytes(rng, 64 * 1024));
-  test_support::write_file_bytes(dir.file("b.img"), random_bytes(rng, 8 * 1024));
-  ::chmod(dir.file("b.img").c_str(), 0444);
-  std::filesystem::create_directory(dir.path() / "d.img");
-}
-
 // Runs one seed; returns what went wrong, or nothing.
 std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
-  test_support::TempDir dir;
-  make_folder(dir, seed);
-  platform::Devices devices;
-  devices.files = std::make_unique<test_support::FencedFiles>(dir.path());
-  const std::string folder = dir.path().string();
-  devices.disks =
-      std::make_unique<platform::HostDisks>([folder](int drive) -> std::optional<std::string> {
-        if (drive > 3) return std::nullopt;  // A: an image, B: read-only, C: missing, D: a folder
-        return folder + "/" + static_cast<char>('a' + drive) + ".img";
-      });
-  devices.printer = std::make_unique<platform::Printer>(dir.file("printer.txt"));
-  platform::Pc pc(std::make_unique<platform::FakeClock>(), std::move(devices));
+  const test_support::SoakFolder folder(seed, {{"TESTFILE.QOX", 300}, {"DATA.BIN", 70000}},
+                                        64 * 1024);
+  platform::Pc pc(std::make_unique<platform::FakeClock>(), folder.devices());
   ProgramState ps(pc);
   SoakFrontEnd front(ps, seed, keys);
   pc.attach(&front);
@@ -152,24 +124,20 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
 }
 
 TEST(QorvSoak, StateRulesHoldBetweenCommandsUnderRandomKeys) {
-  const unsigned long keys = test_support::env_number("QORV_SOAK_KEYS", 15000);
-  const char* replay = std::getenv("QORV_SOAK_SEED");
-  std::vector<unsigned> seeds{1, 2, 3, 4};
-  if (replay && *replay) seeds = {static_cast<unsigned>(std::strtoul(replay, nullptr, 10))};
-  const auto cwd_before = std::distance(std::filesystem::directory_iterator("."), {});
-  unsigned long total_keys = 0, total_commands = 0;
-  for (const unsigned seed : seeds) {
+  const test_support::SoakRun run;
+  const auto entries_before = test_support::entries_in(".");
+  unsigned long total_commands = 0;
+  for (const unsigned seed : run.seeds) {
     unsigned long commands = 0;
-    const std::string failure = soak(seed, keys, commands);
-    EXPECT_EQ(failure, "") << "seed " << seed << "; replay with QORV_SOAK_SEED=" << seed
-                           << " QORV_SOAK_KEYS=" << keys;
-    total_keys += keys;
+    EXPECT_EQ(soak(seed, run.keys, commands), "")
+        << "seed " << seed << "; replay with QORV_SOAK_SEED=" << seed
+        << " QORV_SOAK_KEYS=" << run.keys;
     total_commands += commands;
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), cwd_before)
+  EXPECT_EQ(test_support::entries_in("."), entries_before)
       << "something was made in the working folder";
-  std::cout << "soak: " << total_keys << " keys, " << total_commands << " commands, "
-            << seeds.size() << " seeds\n";
+  std::cout << "soak: " << run.keys * run.seeds.size() << " keys, " << total_commands
+            << " commands, " << run.seeds.size() << " seeds\n";
 }
 
 }  // namespace

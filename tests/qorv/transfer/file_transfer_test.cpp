@@ -11,6 +11,7 @@
 #include "tests/qorv/scripted_fixture.hpp"
 #include "tests/support/case_name.hpp"
 #include "tests/support/fake_files.hpp"
+#include "tests/support/replacing_files.hpp"
 
 namespace qorv::testing {
 namespace {
@@ -168,27 +169,10 @@ TEST_F(FileTransfer, AFileLargerThan4GiBShowsItsTrueSize) {
   EXPECT_EQ(work_byte(3), 5);
 }
 
-// The host's files, with the named file replaced by another one at the
-// first positioning after the size, which comes just before <W>rite?.
-class ReplacingFiles : public platform::HostFiles {
- public:
-  ReplacingFiles(const std::string& dir, std::string from, std::string to)
-      : HostFiles(dir), from_(std::move(from)), to_(std::move(to)) {}
-  std::int64_t seek_set(int handle, std::int64_t pos) override {
-    if (!done_) std::filesystem::rename(from_, to_);
-    done_ = true;
-    return HostFiles::seek_set(handle, pos);
-  }
-
- private:
-  std::string from_, to_;
-  bool done_ = false;
-};
-
 TEST_F(FileTransfer, AFileReplacedBeforeTheConfirmationIsNotWritten) {
   write_file_bytes(dir.file("NEW.BIN"), std::vector<std::uint8_t>(100, 0x55));
-  pc.devices.files = std::make_unique<ReplacingFiles>(dir.path().string(), dir.file("NEW.BIN"),
-                                                      dir.file("DATA.BIN"));
+  pc.devices.files = std::make_unique<test_support::ReplacingFiles>(
+      dir.path().string(), dir.file("NEW.BIN"), dir.file("DATA.BIN"));
   fill_work(0, 10, 0xAA);
   run(CMD_WRITE,
       join({text("F"), field("DATA.BIN"), field("1"), field("10"), field("0"), {W, keys::ENTER}}));

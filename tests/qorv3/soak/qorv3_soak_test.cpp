@@ -23,8 +23,7 @@
 #include "platform/pc.hpp"
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
-#include "tests/support/fenced_files.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/support/soak_folder.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -139,32 +138,9 @@ class SoakKeyboard : public platform::FrontEnd {
 };
 
 std::string soak(unsigned seed, unsigned long keys, unsigned long& prompts, unsigned long& frames) {
-  test_support::TempDir dir;
-  std::mt19937 rng(seed);
-  const auto random_bytes = [&](std::size_t n) {
-    std::vector<std::uint8_t> v(n);
-    for (auto& b : v) b = static_cast<std::uint8_t>(rng());
-    return v;
-  };
-  for (const char* name : {"D", "X", "F1.BIN", "DX"})
-    test_support::write_file_bytes(dir.file(name), random_bytes(5000));
-  test_support::write_file_bytes(dir.file("RO"), random_bytes(300));
-  ::chmod(dir.file("RO").c_str(), 0444);
-  test_support::write_file_bytes(dir.file("a.img"), random_bytes(16 * 1024));
-  test_support::write_file_bytes(dir.file("b.img"), random_bytes(4 * 1024));
-  ::chmod(dir.file("b.img").c_str(), 0444);
-  std::filesystem::create_directory(dir.path() / "d.img");
-
-  platform::Devices devices;
-  devices.files = std::make_unique<test_support::FencedFiles>(dir.path());
-  const std::string folder = dir.path().string();
-  devices.disks =
-      std::make_unique<platform::HostDisks>([folder](int drive) -> std::optional<std::string> {
-        if (drive > 3) return std::nullopt;  // A: an image, B: read-only, C: missing, D: a folder
-        return folder + "/" + static_cast<char>('a' + drive) + ".img";
-      });
-  devices.printer = std::make_unique<platform::Printer>(dir.file("printer.txt"));
-  platform::Pc pc(std::make_unique<platform::FakeClock>(), std::move(devices));
+  const test_support::SoakFolder folder(
+      seed, {{"D", 5000}, {"X", 5000}, {"F1.BIN", 5000}, {"DX", 5000}}, 16 * 1024);
+  platform::Pc pc(std::make_unique<platform::FakeClock>(), folder.devices());
   platform::Console console(pc);
   TerminalState s;
   s.console = &console;
@@ -183,23 +159,21 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& prompts, unsi
 }
 
 TEST(Qorv3Soak, TheScreenAndTheListHoldAtEveryPrompt) {
-  const unsigned long keys = test_support::env_number("QORV_SOAK_KEYS", 15000);
-  const char* replay = std::getenv("QORV_SOAK_SEED");
-  std::vector<unsigned> seeds{1, 2, 3, 4};
-  if (replay && *replay) seeds = {static_cast<unsigned>(std::strtoul(replay, nullptr, 10))};
-  const auto cwd_before = std::distance(std::filesystem::directory_iterator("."), {});
+  const test_support::SoakRun run;
+  const auto entries_before = test_support::entries_in(".");
   unsigned long total_prompts = 0, total_frames = 0;
-  for (const unsigned seed : seeds) {
+  for (const unsigned seed : run.seeds) {
     unsigned long prompts = 0, frames = 0;
-    EXPECT_EQ(soak(seed, keys, prompts, frames), "")
-        << "seed " << seed << "; replay with QORV_SOAK_SEED=" << seed << " QORV_SOAK_KEYS=" << keys;
+    EXPECT_EQ(soak(seed, run.keys, prompts, frames), "")
+        << "seed " << seed << "; replay with QORV_SOAK_SEED=" << seed
+        << " QORV_SOAK_KEYS=" << run.keys;
     total_prompts += prompts;
     total_frames += frames;
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), cwd_before)
+  EXPECT_EQ(test_support::entries_in("."), entries_before)
       << "something was made in the working folder";
-  std::cout << "soak: " << keys * seeds.size() << " keys, " << total_prompts << " prompts ("
-            << total_frames << " with the frame checked), " << seeds.size() << " seeds\n";
+  std::cout << "soak: " << run.keys * run.seeds.size() << " keys, " << total_prompts << " prompts ("
+            << total_frames << " with the frame checked), " << run.seeds.size() << " seeds\n";
 }
 
 }  // namespace
