@@ -11,6 +11,7 @@
 
 #include "platform/console/redirected_keys.hpp"
 #include "platform/pc.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace platform {
 namespace {
@@ -138,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadLine,
                                            LineCase{std::string("a\x01\x00\x48"
                                                                 "b\r",
                                                                 6),
-                                                    "ab\n", "ab\r\n"}));
+                                                    "ab\n", "ab\r\n"}),
+                         test_support::TypedName<&LineCase::typed>{});
 
 TEST_F(ConsoleTest, ReadLineEchoesIntoVideoRam) {
   keys("ab\x82\r");
@@ -190,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectedCase{"\x1b[A", {keys::ESC, key_for_char('['), key_for_char('A')}},
                       RedirectedCase{"\x82", {make_key(0, 0x82)}},
                       RedirectedCase{std::string("\0Hx", 3), {make_key('H', 0), key_for_char('x')}},
-                      RedirectedCase{std::string("x\0", 2), {key_for_char('x'), make_key(0, 0)}}));
+                      RedirectedCase{std::string("x\0", 2), {key_for_char('x'), make_key(0, 0)}}),
+    test_support::TypedName<&RedirectedCase::bytes>{});
 
 }  // namespace
 }  // namespace platform

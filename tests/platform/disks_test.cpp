@@ -1,9 +1,9 @@
 // Sector I/O on disk image files and the DOS error codes of its failures.
 #include "platform/disks.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/support/case_name.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform {
@@ -65,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BootSectorSize,
                          ::testing::Values(SizeCase{512, 512}, SizeCase{1024, 1024},
                                            SizeCase{2048, 2048}, SizeCase{4096, 4096},
                                            SizeCase{0, 512}, SizeCase{256, 512}, SizeCase{513, 512},
-                                           SizeCase{8192, 512}));
+                                           SizeCase{8192, 512}),
+                         [](const auto& info) {
+                           return test_support::indexed_name(
+                               "declares " + std::to_string(info.param.declared), info.index);
+                         });
 
 TEST(DiskVariables, NameTheDriveLetter) {
   EXPECT_EQ(drive_variable(0), "QORV_DRIVE_A");
@@ -151,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"beyond", 1024, 2, false, false, DiskError::SECTOR_NOT_FOUND},
                       FailCase{"partly", 1000, 1, false, false, DiskError::SECTOR_NOT_FOUND},
                       FailCase{"beyond-w", 1024, 5, true, false, DiskError::SECTOR_NOT_FOUND},
-                      FailCase{"readonly", 1024, 0, true, true, DiskError::WRITE_PROTECTED}));
+                      FailCase{"readonly", 1024, 0, true, true, DiskError::WRITE_PROTECTED}),
+    [](const auto& info) {
+      return test_support::indexed_name(
+          std::string(info.param.what) + (info.param.write ? " write" : " read"), info.index);
+    });
 
 TEST_F(Disks, ReadOnlyImageIsStillReadable) {
   const std::string path = image("ro.img", pattern(1024));

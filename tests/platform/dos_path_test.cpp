@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "tests/support/case_name.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform {
@@ -44,22 +45,20 @@ TEST_P(ResolveDosPath, FindsExistingComponents) {
   EXPECT_EQ(resolve_dos_path(GetParam().name, lister), GetParam().path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ResolveDosPath,
-                         ::testing::Values(PathCase{"README.TXT", "readme.TXT"},
-                                           PathCase{"A:README.TXT", "readme.TXT"},
-                                           PathCase{"c:readme.txt", "readme.TXT"},
-                                           // Exact match first, else the first in byte order.
-                                           PathCase{"data", "data"}, PathCase{"DATA", "Data"},
-                                           PathCase{"b.bin", "b.bin"}, PathCase{"B.bin", "B.BIN"},
-                                           PathCase{"A:SUB\\FILE.QOX", "Sub/File.Qox"},
-                                           PathCase{"sub/deep\\X.Y", "Sub/Deep/x.y"},
-                                           PathCase{"sub\\\\file.qox", "Sub/File.Qox"},
-                                           // From the first unknown component on, as typed.
-                                           PathCase{"NEW.TXT", "NEW.TXT"},
-                                           PathCase{"SUB\\NEW\\FILE.QOX", "Sub/NEW/FILE.QOX"},
-                                           PathCase{"\\TMP\\z.dat", "/tmp/Z.DAT"},
-                                           PathCase{"/tmp/z.dat", "/tmp/Z.DAT"}, PathCase{"A:", ""},
-                                           PathCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResolveDosPath,
+    ::testing::Values(
+        PathCase{"README.TXT", "readme.TXT"}, PathCase{"A:README.TXT", "readme.TXT"},
+        PathCase{"c:readme.txt", "readme.TXT"},
+        // Exact match first, else the first in byte order.
+        PathCase{"data", "data"}, PathCase{"DATA", "Data"}, PathCase{"b.bin", "b.bin"},
+        PathCase{"B.bin", "B.BIN"}, PathCase{"A:SUB\\FILE.QOX", "Sub/File.Qox"},
+        PathCase{"sub/deep\\X.Y", "Sub/Deep/x.y"}, PathCase{"sub\\\\file.qox", "Sub/File.Qox"},
+        // From the first unknown component on, as typed.
+        PathCase{"NEW.TXT", "NEW.TXT"}, PathCase{"SUB\\NEW\\FILE.QOX", "Sub/NEW/FILE.QOX"},
+        PathCase{"\\TMP\\z.dat", "/tmp/Z.DAT"}, PathCase{"/tmp/z.dat", "/tmp/Z.DAT"},
+        PathCase{"A:", ""}, PathCase{"", ""}),
+    [](const auto& info) { return test_support::indexed_name(info.param.name, info.index); });
 
 TEST(ResolveDosPathBase, JoinsUnderTheBaseDirectory) {
   FakeLister lister;

@@ -7,6 +7,7 @@
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"F0\r4097\r", {10, 20, 30, 40, 50, 60}},
         RunCase{"F0\r-1\r", {10, 20, 30, 40, 50, 60}},
         // Only the upper-case letters choose an operation.
-        RunCase{"c", {10, 20, 30, 40, 50, 60}}, RunCase{"x", {10, 20, 30, 40, 50, 60}}));
+        RunCase{"c", {10, 20, 30, 40, 50, 60}}, RunCase{"x", {10, 20, 30, 40, 50, 60}}),
+    test_support::TypedName<&RunCase::script>{});
 
 struct LimitCase {
   const char* script;
@@ -84,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CopyLimits,
                          ::testing::Values(LimitCase{"C4000\r100\r97\r", false},
                                            LimitCase{"C4000\r100\r96\r", true},
                                            LimitCase{"E4000\r100\r97\r", false},
-                                           LimitCase{"E4000\r100\r96\r", true}));
+                                           LimitCase{"E4000\r100\r96\r", true}),
+                         test_support::TypedName<&LimitCase::script>{});
 
 TEST_F(BufferOps, CopyShowsTheListFromTheDestination) {
   command("C0\r200\r5\r");

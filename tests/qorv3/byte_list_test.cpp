@@ -6,6 +6,7 @@
 
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -43,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ByteLine,
                                            LineCase{65, " 65", " 41", "101", " A "},
                                            LineCase{127, "127", " 7F", "177", "del"},
                                            LineCase{128, "128", " 80", "200", "..."},
-                                           LineCase{255, "255", " FF", "377", "..."}));
+                                           LineCase{255, "255", " FF", "377", "..."}),
+                         [](const auto& info) {
+                           return test_support::indexed_name(
+                               "byte " + std::to_string(info.param.value), info.index);
+                         });
 
 TEST_F(ByteLine, LastByteShowsAndBeyondIsBlank) {
   s.buffer[4095] = 7;

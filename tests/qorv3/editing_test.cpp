@@ -6,6 +6,7 @@
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Advance,
                                            AdvanceCase{"4077\r", true, 4077, 4095},
                                            AdvanceCase{"4090\r", true, 4090, 4095},
                                            AdvanceCase{"4096\r", false, 0, 0},
-                                           AdvanceCase{"-3\r", false, 0, 0}));
+                                           AdvanceCase{"-3\r", false, 0, 0}),
+                         test_support::TypedName<&AdvanceCase::typed>{});
 
 TEST_F(Editing, AdvanceNearTheEndShowsBlankLines) {
   command('A', "4090\r");

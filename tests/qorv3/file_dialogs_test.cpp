@@ -44,6 +44,14 @@ class FileDialogs : public Qorv3Test {
   }
 };
 
+// A limits case by the file's size and the typed entries.
+template <typename Case>
+std::string limits_name(const ::testing::TestParamInfo<Case>& info) {
+  return test_support::indexed_name(std::to_string(info.param.file_size) + " bytes " +
+                                        test_support::typed_name(info.param.entries),
+                                    info.index);
+}
+
 struct ReadCase {
   std::size_t file_size;
   const char* entries;  // start and count lines
@@ -87,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{100, "5\r0\r", "\nMinimum # bytes is 1!", -1},
                       ReadCase{100, "99\r1\r", "\nDone!  1 bytes read.\n", 1},
                       ReadCase{8000, "0\r4096\r", "\nDone!  4096 bytes read.\n", 4096},
-                      ReadCase{8000, "0\r4097\r", "\nMaximum is BUFR!", -1}));
+                      ReadCase{8000, "0\r4097\r", "\nMaximum is BUFR!", -1}),
+    limits_name<ReadCase>);
 
 TEST_F(FileDialogs, ReadDialogueText) {
   write_file_bytes(dir.file("F.TXT"), counting_bytes(100));
@@ -193,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{100, "0\r0\r", "\nMinimum # bytes is 1!", 100},
                       WriteCase{100, "0\r4097\r", "\nMaximum is BUFR!", 100},
                       WriteCase{100, "50\r4096\rW", "\nDone!  4096 bytes written.\n", 4146},
-                      WriteCase{100, "10\r5\rw", "\nReady to write to OUT.BIN; <W>rite?", 100}));
+                      WriteCase{100, "10\r5\rw", "\nReady to write to OUT.BIN; <W>rite?", 100}),
+    limits_name<WriteCase>);
 
 TEST_F(FileDialogs, WriteOverwritesInsideTheFile) {
   write_file_bytes(dir.file("OUT.BIN"), std::vector<std::uint8_t>(20, 0x11));
@@ -273,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"write", &test_support::FakeFiles::fail_sync, 'W', "F\r0\r10\rWY", IO, 1},
         FailureCase{"wseek", &test_support::FakeFiles::fail_seek, 'W', "F\r0\r10\rY", IO, 1},
         FailureCase{"close", &test_support::FakeFiles::fail_close, 'R', "F\r0\r10\rY",
-                    "\nDone!  10 bytes read.\n\nCan't close the file!!!\nExit", 1}));
+                    "\nDone!  10 bytes read.\n\nCan't close the file!!!\nExit", 1}),
+    test_support::case_name<FailureCase>);
 
 }  // namespace
 }  // namespace qorv3::test

@@ -4,6 +4,7 @@
 
 #include "qorv3/terminal_io.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"abc\r", NumberFormat::DEC, 777, "bc\n"},
                       NumberCase{"-x\r", NumberFormat::DEC, 777, "\n"},
                       NumberCase{"9\r", NumberFormat::OCT, 777, "\n"},
-                      NumberCase{"g\r", NumberFormat::HEX, 777, "\n"}));
+                      NumberCase{"g\r", NumberFormat::HEX, 777, "\n"}),
+    test_support::TypedName<&NumberCase::typed>{});
 
 TEST_F(EnterNumber, PendingLettersFailTheNextEntryWithoutANewLine) {
   console.type("abc\r");
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WordCase{"A:FILE.TXT\r", 15, true, "A:FILE.TXT", "\n"},
                       WordCase{"\r\r  name rest\r", 15, true, "name", " rest\n"},
                       WordCase{"ABCDEFGHIJKLMNOPQ\r", 15, true, "ABCDEFGHIJKLMNO", "PQ\n"},
-                      WordCase{"", 15, false, "old", ""}));
+                      WordCase{"", 15, false, "old", ""}),
+    test_support::TypedName<&WordCase::typed>{});
 
 struct CountCase {
   const char* typed;
@@ -157,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScanCount,
                                            CountCase{"-123\r", true, -123, "\n"},
                                            CountCase{"+1234\r", true, 123, "4\n"},
                                            CountCase{"  50\r", true, 50, "\n"},
-                                           CountCase{"x5\r", false, -99, "x5\n"}));
+                                           CountCase{"x5\r", false, -99, "x5\n"}),
+                         test_support::TypedName<&CountCase::typed>{});
 
 }  // namespace
 }  // namespace qorv3::test

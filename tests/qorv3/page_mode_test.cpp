@@ -10,6 +10,7 @@
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedEntries,
                          ::testing::Values(RefusedCase{"0\r"}, RefusedCase{"17\r"},
                                            RefusedCase{"-1\r"}, RefusedCase{"10\r8\r"},
                                            RefusedCase{"1\r0\r"}, RefusedCase{"1\r17\r"},
-                                           RefusedCase{"16\r2\r"}));
+                                           RefusedCase{"16\r2\r"}),
+                         test_support::TypedName<&RefusedCase::entries>{});
 
 TEST_F(PageMode, SecondPromptFollowsTheFirstAnswer) {
   until_waiting("3\r");
@@ -117,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{InputType::ASC, 27, "esc "}, CellCase{InputType::ASC, 127, "del "},
                       CellCase{InputType::ASC, 1, " ^A "}, CellCase{InputType::ASC, 0, " ^@ "},
                       CellCase{InputType::ASC, 200, "... "}, CellCase{InputType::ASC, 128, "... "},
-                      CellCase{InputType::ASC, 'x', " x  "}));
+                      CellCase{InputType::ASC, 'x', " x  "}),
+    [](const auto& info) {
+      return test_support::indexed_name(
+          std::string(status_name(info.param.type)) + std::to_string(info.param.value), info.index);
+    });
 
 TEST_F(PageMode, KeysWalkThePagesAndTheLastKeyEnds) {
   command("1\r3\r  x");

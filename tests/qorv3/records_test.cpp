@@ -6,6 +6,7 @@
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace qorv3::test {
 namespace {
@@ -134,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{6, "Seek error!"}, ErrorCase{8, "Record not found"},
                       ErrorCase{10, "Write fault!"}, ErrorCase{11, "Disk I/O error!"},
                       ErrorCase{12, "Unidentified disk error!"}, ErrorCase{13, ""},
-                      ErrorCase{15, ""}));
+                      ErrorCase{15, ""}),
+    [](const auto& info) {
+      return test_support::indexed_name("status " + std::to_string(info.param.code), info.index);
+    });
 
 TEST_F(Records, RecordBeyondTheDiskIsNotFound) {
   command('R', "B25\r k");

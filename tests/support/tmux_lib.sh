@@ -36,9 +36,19 @@ tm() {
 # tmux_start COMMAND: runs COMMAND (a shell command line) in a new window of
 # session "test", TMUX_COLS x TMUX_ROWS, in the locale TMUX_LANG.
 tmux_start() {
-  local lang=${TMUX_LANG:-C.UTF-8}
-  tm new-session -d -s test -x "${TMUX_COLS:-80}" -y "${TMUX_ROWS:-25}" \
-    "env LANG=$lang LC_ALL=$lang $1"
+  local lang=${TMUX_LANG:-C.UTF-8} tries=0
+  # A server whose last session has just ended may still be exiting and
+  # refuse the new session ("server exited unexpectedly"): try again, on
+  # the fresh server that the next attempt starts.
+  until tm new-session -d -s test -x "${TMUX_COLS:-80}" -y "${TMUX_ROWS:-25}" \
+    "env LANG=$lang LC_ALL=$lang $1" 2>"$TMUX_DIR/start.err"; do
+    tries=$((tries + 1))
+    if [ $tries -ge 20 ]; then
+      cat "$TMUX_DIR/start.err"
+      return 1
+    fi
+    sleep 0.05
+  done
 }
 
 # tmux_shell: a plain sh with the prompt "$ " in the window.

@@ -76,10 +76,14 @@ for prog in "$qorv" "$qorv3"; do
   tmux_wait_for "$name-dumb-1"
   grep -q "the terminal type \"dumb\" cannot place the cursor" "$work/$name-dumb.err" ||
     fail "$name with TERM=dumb said: $(cat "$work/$name-dumb.err")"
-  # --help does not touch the terminal settings.
-  tmux_run "stty -g > $work/before; $prog --help > /dev/null; stty -g > $work/after; echo $name-help-\$((6 * 7))"
-  tmux_wait_for "$name-help-42"
-  cmp -s "$work/before" "$work/after" || fail "$name --help changed the terminal settings"
+  # --help and --version write to the terminal, exit 0 and leave its
+  # settings as they were.
+  for arg in --help --version; do
+    tmux_run "clear; stty -g > $work/before; $prog $arg; echo $name$arg-\$?; stty -g > $work/after"
+    tmux_wait_for "$name$arg-0"
+    cmp -s "$work/before" "$work/after" || fail "$name $arg changed the terminal settings"
+  done
+  tmux_shows "$name $(grep -o '[0-9.]*$' <<<"$("$prog" --version)")" || fail "$name --version not on the screen"
 done
 
 echo "host process: all checks passed"

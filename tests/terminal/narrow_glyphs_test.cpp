@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/support/case_name.hpp"
+
 namespace platform::terminal {
 namespace {
 
@@ -59,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Nearest ASCII for the rest.
         GlyphCase{0x00, 0, ' '}, GlyphCase{0x82, 0, 'e'}, GlyphCase{0x80, 0, 'C'},
         GlyphCase{0x9A, 0, 'U'}, GlyphCase{0xE1, 0, 'B'}, GlyphCase{0x18, 0, '^'},
-        GlyphCase{0x1A, 0, '>'}, GlyphCase{0xFF, 0, ' '}, GlyphCase{0x7F, 0, '^'}));
+        GlyphCase{0x1A, 0, '>'}, GlyphCase{0xFF, 0, ' '}, GlyphCase{0x7F, 0, '^'}),
+    [](const auto& info) {
+      return test_support::indexed_name("code " + std::to_string(info.param.code), info.index);
+    });
 
 }  // namespace
 }  // namespace platform::terminal

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.hpp"
+
 namespace platform::terminal {
 namespace {
 
@@ -44,7 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{24, 80, BOTTOM, 24, true, 1, 24}, LayoutCase{24, 80, BOTTOM, 25, true, 0, 24},
         // Smaller: no screen.
         LayoutCase{23, 80, TOP, 0, false, 0, 0}, LayoutCase{25, 79, BOTTOM, 0, false, 0, 0},
-        LayoutCase{20, 60, BOTTOM, 0, false, 0, 0}, LayoutCase{0, 0, TOP, 0, false, 0, 0}));
+        LayoutCase{20, 60, BOTTOM, 0, false, 0, 0}, LayoutCase{0, 0, TOP, 0, false, 0, 0}),
+    [](const auto& info) {
+      const LayoutCase& c = info.param;
+      return test_support::indexed_name(
+          std::to_string(c.cols) + "x" + std::to_string(c.rows) +
+              (c.spare == SpareRow::TOP ? " spare top" : " spare bottom") + " cursor " +
+              std::to_string(c.cursor_row),
+          info.index);
+    });
 
 using Lines = std::vector<std::string>;
 

@@ -5,6 +5,7 @@
 
 #include "platform/bios_data.hpp"
 #include "tests/qorv/qorv_fixture.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace qorv {
 namespace {
@@ -76,6 +77,7 @@ TEST_F(StartupTest, BuffersAreZeroedEvenOverOldMemory) {
 }
 
 struct OutOfMemoryCase {
+  const char* what;          // the block that does not fit
   std::uint32_t free_bytes;  // conventional memory left for the program
   bool ends_at_once;
 };
@@ -101,9 +103,10 @@ TEST_P(OutOfMemoryTest, ShowsOutOfMemoryAndCleansUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachBlock, OutOfMemoryTest,
-                         ::testing::Values(OutOfMemoryCase{0, true},         // line buffer
-                                           OutOfMemoryCase{80, false},       // page buffer
-                                           OutOfMemoryCase{65536, false}));  // work buffer
+                         ::testing::Values(OutOfMemoryCase{"line buffer", 0, true},
+                                           OutOfMemoryCase{"page buffer", 80, false},
+                                           OutOfMemoryCase{"work buffer", 65536, false}),
+                         test_support::case_name<OutOfMemoryCase>);  // work buffer
 
 TEST_F(StartupTest, CommandPanelThatCannotOpenEndsStartUp) {
   ps.kit.set_max_windows(1);  // the main window, then neither the panel nor the box
