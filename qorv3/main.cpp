@@ -38,7 +38,7 @@ constexpr const char* USAGE =
 int main(int argc, char** argv) {
   if (!platform::terminal::open_standard_descriptors()) return 1;
   if (const auto status =
-          platform::terminal::help_or_version(argc, argv, "qorv3", USAGE, "qorv3 3.0"))
+          platform::terminal::help_or_version(argc, argv, "qorv3", USAGE, "qorv3 3.0", 'F'))
     return *status;
 
   std::string error;

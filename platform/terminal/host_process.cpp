@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace platform::terminal {
 
@@ -24,13 +25,17 @@ bool open_standard_descriptors() {
 
 namespace {
 
-const char* const HOST_SETTINGS_HELP =
-    "Environment:\n"
-    "  QORV_DRIVE_A .. QORV_DRIVE_Z  disk image file or block device of a drive\n"
-    "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
-    "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+// The host settings of the PC's devices and the two options.
+std::string host_settings_help(char last_drive) {
+  return std::string("Environment:\n"
+                     "  QORV_DRIVE_A .. QORV_DRIVE_") +
+         last_drive +
+         "  disk image file or block device of a drive\n"
+         "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
+         "\n"
+         "  --help     show this text\n"
+         "  --version  show the version\n";
+}
 
 int print_text(const char* program, const std::string& text) {
   const bool written = std::fputs(text.c_str(), stdout) >= 0;
@@ -43,10 +48,10 @@ int print_text(const char* program, const std::string& text) {
 }  // namespace
 
 std::optional<int> help_or_version(int argc, char** argv, const char* program, const char* usage,
-                                   const char* version) {
+                                   const char* version, char last_drive) {
   if (argc != 2) return std::nullopt;
   if (std::strcmp(argv[1], "--help") == 0)
-    return print_text(program, std::string(usage) + HOST_SETTINGS_HELP);
+    return print_text(program, std::string(usage) + host_settings_help(last_drive));
   if (std::strcmp(argv[1], "--version") == 0)
     return print_text(program, std::string(version) + "\n");
   return std::nullopt;

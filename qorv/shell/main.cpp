@@ -33,7 +33,7 @@ constexpr const char* USAGE =
 int main(int argc, char** argv) {
   if (!platform::terminal::open_standard_descriptors()) return 1;
   if (const auto status =
-          platform::terminal::help_or_version(argc, argv, "qorv", USAGE, "qorv 4.0"))
+          platform::terminal::help_or_version(argc, argv, "qorv", USAGE, "qorv 4.0", 'Z'))
     return *status;
   const bool black_and_white = argc > 1;
 

@@ -24,7 +24,9 @@ for prog in "$qorv" "$qorv3"; do
   help=$("$prog" --help)
   grep -q "^Usage: $name" <<<"$help" || fail "$name --help: $help"
   [ "$(wc -l <<<"$help")" -lt 40 ] || fail "$name --help is 40 lines or more"
-  grep -q "QORV_DRIVE_A .. QORV_DRIVE_Z" <<<"$help" || fail "$name --help names no drives"
+  drives=Z
+  [ "$name" = qorv3 ] && drives=F  # qorv3 reaches drives A to F only
+  grep -q "QORV_DRIVE_A .. QORV_DRIVE_$drives " <<<"$help" || fail "$name --help names no drives"
   grep -q "QORV_PRINTER" <<<"$help" || fail "$name --help names no printer"
   # Text that cannot be written fails, with a message.
   for arg in --help --version; do
