@@ -81,8 +81,10 @@ for prog in "$qorv" "$qorv3"; do
   # --help and --version write to the terminal, exit 0 and leave its
   # settings as they were.
   for arg in --help --version; do
+    rm -f "$work/before" "$work/after"
     tmux_run "clear; stty -g > $work/before; $prog $arg; echo $name$arg-\$?; stty -g > $work/after"
     tmux_wait_for "$name$arg-0"
+    tmux_wait_file "$work/after"
     cmp -s "$work/before" "$work/after" || fail "$name $arg changed the terminal settings"
   done
   tmux_shows "$name $(grep -o '[0-9.]*$' <<<"$("$prog" --version)")" || fail "$name --version not on the screen"
