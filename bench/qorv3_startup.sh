@@ -25,31 +25,17 @@ done
 work=$(mktemp -d)
 socket="qorv3-bench-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
-t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+. "$here/bench_lib.sh"
 
 declare -A text=([qorv]="SEG: 0x...." [qorv3]="COMMAND?")
 declare -A quit=([qorv]=z [qorv3]=Z)
 
-# Microseconds from starting the program until capture-pane shows its text.
-time_to_screen() {
-  local name=$1 start end
-  start=$(date +%s%N)
-  t new-session -d -s b -x 80 -y 25 -c "$work" "$bin/$name"
-  until t capture-pane -p -t b 2>/dev/null | grep -qF -- "${text[$name]}"; do
-    (($(date +%s%N) - start < 10000000000)) || { echo "no screen from $name" >&2; exit 1; }
-  done
-  end=$(date +%s%N)
-  t kill-server 2>/dev/null || true
-  echo $(((end - start) / 1000))
-}
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 declare -A startup
 for name in qorv qorv3; do : >"$work/$name.times"; done
 for ((i = 0; i < runs; i++)); do
-  for name in qorv qorv3; do time_to_screen "$name" >>"$work/$name.times"; done
+  for name in qorv qorv3; do time_to_screen "${text[$name]}" "$bin/$name" >>"$work/$name.times"; done
 done
 for name in qorv qorv3; do startup[$name]=$(median <"$work/$name.times"); done
 

@@ -18,26 +18,8 @@ done
 work=$(mktemp -d)
 socket="qorv-bench-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
 head -c 65536 /dev/urandom >"$work/sample.bin"
-t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-
-# Seconds from starting CMD until capture-pane shows TEXT.
-time_to_screen() {
-  local text=$1
-  shift
-  local start end
-  start=$(date +%s%N)
-  t new-session -d -s b -x 80 -y 25 -c "$work" "$@"
-  until t capture-pane -p -t b 2>/dev/null | grep -qF -- "$text"; do
-    (($(date +%s%N) - start < 10000000000)) || { echo "no screen from: $*" >&2; exit 1; }
-  done
-  end=$(date +%s%N)
-  t kill-server 2>/dev/null || true
-  echo $(((end - start) / 1000))
-}
-
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+. "$here/bench_lib.sh"
 
 # The last thing each program draws on its first screen.
 qorv_text="SEG: 0x...."

@@ -27,8 +27,9 @@ namespace {
 
 // The host settings of the PC's devices and the two options.
 std::string host_settings_help(char last_drive) {
-  return std::string("Environment:\n"
-                     "  QORV_DRIVE_A .. QORV_DRIVE_") +
+  return std::string(
+             "Environment:\n"
+             "  QORV_DRIVE_A .. QORV_DRIVE_") +
          last_drive +
          "  disk image file or block device of a drive\n"
          "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"

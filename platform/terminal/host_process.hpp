@@ -16,9 +16,9 @@ bool open_standard_descriptors();
 
 // When the one argument is --help or --version: prints usage (followed by
 // the host settings of the PC's devices, drives A to last_drive, and the
-// two options) or the version line, and gives the exit status: 0, or 1 with a line on standard error
-// when the text could not be written in full. Nothing otherwise: every
-// other argument is the program's.
+// two options) or the version line, and gives the exit status: 0, or 1 with a line on standard
+// error when the text could not be written in full. Nothing otherwise: every other argument is the
+// program's.
 std::optional<int> help_or_version(int argc, char** argv, const char* program, const char* usage,
                                    const char* version, char last_drive);
 

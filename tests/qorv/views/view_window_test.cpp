@@ -110,7 +110,7 @@ TEST_F(ViewTest, SegmentFollowsTheActiveView) {
 }
 
 TEST_F(ViewTest, AViewOpenedInBufferModeLeavesNoOldSegmentBehind) {
-  open_view(ps);  // left, buffer mode
+  open_view(ps);       // left, buffer mode
   ps.memory_mode = 1;  // the right one on segment 5000
   ps.view_segment[0] = 0x5000;
   ps.current_source = platform::linear(0x5000, 0);

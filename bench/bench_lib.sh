@@ -1,0 +1,24 @@
+# What the benchmark scripts share, to be sourced after they have set
+# $socket (a private tmux server) and $work (their temporary folder).
+
+printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
+t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+
+# time_to_screen TEXT CMD...: microseconds from starting CMD in a new 80x25
+# pane until capture-pane shows TEXT.
+time_to_screen() {
+  local text=$1
+  shift
+  local start end
+  start=$(date +%s%N)
+  t new-session -d -s b -x 80 -y 25 -c "$work" "$@"
+  until t capture-pane -p -t b 2>/dev/null | grep -qF -- "$text"; do
+    (($(date +%s%N) - start < 10000000000)) || { echo "no screen from: $*" >&2; exit 1; }
+  done
+  end=$(date +%s%N)
+  t kill-server 2>/dev/null || true
+  echo $(((end - start) / 1000))
+}
+
+# The median of the numbers on standard input.
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
