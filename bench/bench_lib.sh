@@ -22,3 +22,22 @@ time_to_screen() {
 
 # The median of the numbers on standard input.
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# start_timed NAME TEXT CMD...: CMD in a new 80x25 pane "m" under GNU time
+# (its report in $work/NAME.time), once capture-pane shows TEXT.
+start_timed() {
+  local name=$1 text=$2
+  shift 2
+  t new-session -d -s m -x 80 -y 25 -c "$work" /usr/bin/time -v -o "$work/$name.time" "$@"
+  local deadline=$((SECONDS + 10))
+  until t capture-pane -p -t m 2>/dev/null | grep -qF -- "$text"; do
+    ((SECONDS < deadline)) || { echo "no screen from: $*" >&2; exit 1; }
+    sleep 0.01
+  done
+}
+
+# CPU ticks (user and system) a process has used so far.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# The peak resident memory, in KiB, that GNU time reported for NAME.
+rss() { awk -F': ' '/Maximum resident set size/ {print $2}' "$work/$1.time"; }

@@ -39,7 +39,6 @@ for ((i = 0; i < runs; i++)); do
 done
 for name in qorv qorv3; do startup[$name]=$(median <"$work/$name.times"); done
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # SIGWINCH to pid about 5,000 times a second for SECONDS seconds; with a
 # tty, the size of that terminal changes between 80x25 and 81x26 at each one
@@ -70,12 +69,7 @@ PY
 declare -A idle same_signals same_writes change_signals change_writes
 measure() {
   local name=$1
-  t new-session -d -s m -x 80 -y 25 -c "$work" /usr/bin/time -v -o "$work/$name.time" "$bin/$name"
-  local deadline=$((SECONDS + 10))
-  until t capture-pane -p -t m 2>/dev/null | grep -qF -- "${text[$name]}"; do
-    ((SECONDS < deadline)) || { echo "no screen from $name" >&2; exit 1; }
-    sleep 0.01
-  done
+  start_timed "$name" "${text[$name]}" "$bin/$name"
   local pid tty before
   pid=$(pgrep -n -f -- "^$bin/$name\$")
   tty=$(t display -p -t m '#{pane_tty}')
@@ -112,7 +106,6 @@ measure() {
 }
 for name in qorv qorv3; do measure "$name"; done
 
-rss() { awk -F': ' '/Maximum resident set size/ {print $2}' "$work/$1.time"; }
 printf '%-6s %13s %13s %14s %26s %26s\n' program "startup (us)" "peak RSS KiB" "idle CPU/2s" \
   "same size: sig/s writes/s" "new size: sig/s redraws/s"
 for name in qorv qorv3; do

@@ -37,18 +37,13 @@ for name in qorv hexedit; do startup[$name]=$(median <"$work/$name.times"); done
 measure() {
   local name=$1 text=$2 quit=$3
   shift 3
-  t new-session -d -s m -x 80 -y 25 -c "$work" /usr/bin/time -v -o "$work/$name.time" "$@"
-  local deadline=$((SECONDS + 10))
-  until t capture-pane -p -t m 2>/dev/null | grep -qF -- "$text"; do
-    ((SECONDS < deadline)) || { echo "no screen from: $*" >&2; exit 1; }
-    sleep 0.01
-  done
+  start_timed "$name" "$text" "$@"
   local pid
   pid=$(pgrep -n -f -- "$1" || true)
   local before after
-  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  before=$(cpu_ticks "$pid")
   sleep 2
-  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  after=$(cpu_ticks "$pid")
   echo $((after - before)) >"$work/$name.idle"
   t send-keys -t m $quit
   while t has-session -t m 2>/dev/null; do sleep 0.05; done
@@ -57,7 +52,6 @@ measure() {
 measure qorv "$qorv_text" z "$qorv"
 measure hexedit "$hexedit_text" C-x hexedit sample.bin
 
-rss() { awk -F': ' '/Maximum resident set size/ {print $2}' "$work/$1.time"; }
 printf '%-8s %14s %12s %16s\n' program "startup (us)" "peak RSS KiB" "idle CPU ticks/2s"
 for name in qorv hexedit; do
   printf '%-8s %14s %12s %16s\n' "$name" "${startup[$name]}" "$(rss "$name")" "$(cat "$work/$name.idle")"
