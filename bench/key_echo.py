@@ -12,71 +12,20 @@ Prints the median and the 90th percentile in ms and qorv's over hexedit's.
 
 Usage: bench/key_echo.py [BIN_DIR]   (default build/release/bin; RUNS=n)
 """
-import fcntl
 import os
-import select
 import shutil
 import statistics
-import struct
-import subprocess
 import sys
 import tempfile
-import termios
 import time
+
+from pty_lib import Pty
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BIN = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "../build/release/bin"))
 RUNS = int(os.environ.get("RUNS", "31"))
 GAPS_MS = [2, 5, 10, 20]
 RIGHT, LEFT = b"\x1bOC", b"\x1bOD"  # xterm in keypad mode
-
-
-class Pty:
-    def __init__(self, argv, cwd):
-        self.fd, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        env = dict(os.environ, TERM="xterm", LANG="C.UTF-8")
-        env.pop("LC_ALL", None)
-        self.proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=slave, stdout=slave, stderr=slave,
-                                     start_new_session=True,
-                                     preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        os.close(slave)
-        self.name = os.path.basename(argv[0])
-
-    def read_for(self, seconds):
-        """Reads until `seconds` pass without a byte; returns the time of the last byte."""
-        last = None
-        while True:
-            ready, _, _ = select.select([self.fd], [], [], seconds)
-            if not ready:
-                return last
-            if not os.read(self.fd, 65536):
-                raise SystemExit(f"{self.name} ended")
-            last = time.monotonic()
-
-    def key(self, data, settle=0.001):
-        """Sends data; returns the time of the last byte of what it drew."""
-        os.write(self.fd, data)
-        ready, _, _ = select.select([self.fd], [], [], 2.0)
-        if not ready:
-            raise SystemExit(f"{self.name} drew nothing for {data!r}")
-        return self.read_for(settle) or time.monotonic()
-
-    def first_byte_after(self, data):
-        sent = time.monotonic()
-        os.write(self.fd, data)
-        ready, _, _ = select.select([self.fd], [], [], 2.0)
-        if not ready:
-            raise SystemExit(f"{self.name} drew nothing for {data!r}")
-        got = time.monotonic()
-        if not os.read(self.fd, 65536):
-            raise SystemExit(f"{self.name} ended")
-        return (got - sent) * 1000
-
-    def close(self):
-        self.proc.kill()
-        self.proc.wait()
-        os.close(self.fd)
 
 
 def percentile(values, p):

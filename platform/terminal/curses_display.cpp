@@ -9,6 +9,9 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +41,23 @@ std::string capability(const char* name) {
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
   return s;
+}
+
+// Until the program has once left curses and come back, curses writes to
+// the terminal after every cursor movement of a frame. This leaves at once
+// (what leaving writes goes to /dev/null, before anything was shown), so
+// that the first frame comes back and every frame is one write(2): of its
+// output buffer when the frame is done.
+bool leave_initial_state() {
+  const int saved = ::dup(OUT_FD);
+  if (saved < 0) return false;
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  bool ok = null >= 0 && ::dup2(null, OUT_FD) == OUT_FD;
+  if (ok) endwin();
+  if (null >= 0) ::close(null);
+  ok = ::dup2(saved, OUT_FD) == OUT_FD && ok;
+  ::close(saved);
+  return ok;
 }
 
 void write_all(const char* bytes) {
@@ -75,6 +95,10 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
     error = "the terminal type \"" + term_name + "\" cannot place the cursor";
     return false;
   }
+  if (!leave_initial_state()) {
+    error = std::string("cannot take the terminal: ") + std::strerror(errno);
+    return false;
+  }
   typeahead(-1);  // stdin is read by the front end, never by curses
   leaveok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
@@ -85,7 +109,9 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   guard.set_display_bytes(capability("sgr0") + capability("cnorm") + capability("rmcup") +
                               (meta_escape_ ? META_ESCAPE_OFF : ""),
                           capability("smcup") + (meta_escape_ ? META_ESCAPE_ON : ""));
-  send_meta_mode(true);
+  // What was left behind in leaving and coming back does not do: enable
+  // the line-drawing set; then the meta mode.
+  write_all((capability("enacs") + (meta_escape_ ? META_ESCAPE_ON : "")).c_str());
 
   for (int c = 0; c < 256; ++c) {
     const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));
