@@ -9,15 +9,13 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
 #include "platform/terminal/cp437.hpp"
+#include "platform/terminal/frame_buffer.hpp"
 #include "platform/terminal/narrow_glyphs.hpp"
 #include "platform/terminal/terminal_guard.hpp"
 
@@ -43,33 +41,6 @@ std::string capability(const char* name) {
   return s;
 }
 
-// Until the program has once left curses and come back, curses writes to
-// the terminal after every cursor movement of a frame. This leaves at once
-// (what leaving writes goes to /dev/null, before anything was shown), so
-// that the first frame comes back and every frame is one write(2): of its
-// output buffer when the frame is done.
-bool leave_initial_state() {
-  const int saved = ::dup(OUT_FD);
-  if (saved < 0) return false;
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  bool ok = null >= 0 && ::dup2(null, OUT_FD) == OUT_FD;
-  if (ok) endwin();
-  if (null >= 0) ::close(null);
-  ok = ::dup2(saved, OUT_FD) == OUT_FD && ok;
-  ::close(saved);
-  return ok;
-}
-
-void write_all(const char* bytes) {
-  std::size_t left = std::strlen(bytes);
-  while (left > 0) {
-    const ssize_t n = ::write(OUT_FD, bytes, left);
-    if (n <= 0) return;
-    bytes += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program, SpareRow spare,
@@ -86,7 +57,9 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   const std::string term_name = term ? term : "";
-  screen_ = newterm(nullptr, stdout, stdin);
+  frame_ = FrameBuffer::open(error);
+  if (!frame_) return false;
+  screen_ = newterm(nullptr, frame_->stream(), stdin);
   if (screen_ == nullptr) {
     error = "cannot use the terminal type \"" + term_name + "\"";
     return false;
@@ -95,31 +68,35 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
     error = "the terminal type \"" + term_name + "\" cannot place the cursor";
     return false;
   }
-  if (!leave_initial_state()) {
-    error = std::string("cannot take the terminal: ") + std::strerror(errno);
-    return false;
-  }
-  typeahead(-1);  // stdin is read by the front end, never by curses
-  leaveok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
     colours_ = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
     use_default_colors();  // uncoloured cells in the terminal's own colours
   }
+  // Until it has once left and come back, curses writes after every cursor
+  // movement; leaving now, before anything is shown, spares a frame those
+  // pieces (what leaving writes is dropped; coming back, on the first frame,
+  // starts the screen again).
+  endwin();
+  frame_->discard();
+  typeahead(-1);  // stdin is read by the front end, never by curses
+  leaveok(stdscr, FALSE);
   meta_escape_ = meta_escape && capability("smm") == XTERM_META_ON;
   guard.set_display_bytes(capability("sgr0") + capability("cnorm") + capability("rmcup") +
                               (meta_escape_ ? META_ESCAPE_OFF : ""),
                           capability("smcup") + (meta_escape_ ? META_ESCAPE_ON : ""));
-  // What was left behind in leaving and coming back does not do: enable
-  // the line-drawing set; then the meta mode.
-  write_all((capability("enacs") + (meta_escape_ ? META_ESCAPE_ON : "")).c_str());
+  // Coming back does not enable the line-drawing set again.
+  frame_->add(capability("enacs"));
+  send_meta_mode(true);
 
   for (int c = 0; c < 256; ++c) {
     const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));
     const auto wc = static_cast<wchar_t>(u);
     wide_glyphs_[static_cast<std::size_t>(c)] = ::wcwidth(wc) == 1 ? wc : L'?';
   }
+  // Curses writes to no terminal, so it knows not the size: it is told.
   rows_ = LINES;
   cols_ = COLS;
+  update_size();
   return true;
 }
 
@@ -128,12 +105,13 @@ CursesDisplay::~CursesDisplay() {
   curs_set(1);
   endwin();
   send_meta_mode(false);
+  frame_->send(OUT_FD);
   delscreen(screen_);
   screen_ = nullptr;
 }
 
 void CursesDisplay::send_meta_mode(bool on) const {
-  if (meta_escape_) write_all(on ? META_ESCAPE_ON : META_ESCAPE_OFF);
+  if (meta_escape_) frame_->add(on ? META_ESCAPE_ON : META_ESCAPE_OFF);
 }
 
 bool CursesDisplay::update_size() {
@@ -175,6 +153,7 @@ void CursesDisplay::resume() {
 
 void CursesDisplay::beep() {
   ::beep();
+  frame_->send(OUT_FD);
 }
 
 ScreenLayout CursesDisplay::layout(const Pc& pc) const {
@@ -205,6 +184,7 @@ void CursesDisplay::draw_size_message() {
   curs_set(0);
   cursor_visibility_ = 0;
   refresh();
+  frame_->send(OUT_FD);
   message_shown_ = true;
   shown_valid_ = false;
 }
@@ -268,16 +248,19 @@ void CursesDisplay::render(const Pc& pc) {
   shown_cursor_col_ = pc.video.cursor_col();
   const bool cursor_shown = pc.video.cursor_on_screen() && shown_cursor_row_ >= l.first_row &&
                             shown_cursor_row_ < l.first_row + l.rows;
-  const int visibility = cursor_shown ? 1 : 0;
-  if (visibility != cursor_visibility_) {
-    curs_set(visibility);
-    cursor_visibility_ = visibility;
-  }
   if (cursor_shown)
     move(shown_cursor_row_ - l.first_row, shown_cursor_col_);
   else
     move(l.rows - 1, SCREEN_COLS - 1);
   refresh();
+  // After the cells, where the cursor now is (and on the first frame after
+  // curses has started the screen, which would set it again).
+  const int visibility = cursor_shown ? 1 : 0;
+  if (visibility != cursor_visibility_) {
+    curs_set(visibility);
+    cursor_visibility_ = visibility;
+  }
+  frame_->send(OUT_FD);
 }
 
 }  // namespace platform::terminal
