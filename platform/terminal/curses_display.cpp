@@ -88,11 +88,6 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   frame_->add(capability("enacs"));
   send_meta_mode(true);
 
-  for (int c = 0; c < 256; ++c) {
-    const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));
-    const auto wc = static_cast<wchar_t>(u);
-    wide_glyphs_[static_cast<std::size_t>(c)] = ::wcwidth(wc) == 1 ? wc : L'?';
-  }
   // Curses writes to no terminal, so it knows not the size: it is told.
   rows_ = LINES;
   cols_ = COLS;
@@ -199,6 +194,17 @@ short CursesDisplay::colour_pair(std::int16_t fg, std::int16_t bg) {
   return pair;
 }
 
+wchar_t CursesDisplay::wide_glyph(std::uint8_t code) {
+  wchar_t& glyph = wide_glyphs_[code];
+  if (glyph == 0) {
+    // Looked up when first drawn: the locale's width tables are large, and a
+    // screen uses few of the 256 glyphs.
+    const auto wc = static_cast<wchar_t>(cp437_to_unicode(code));
+    glyph = ::wcwidth(wc) == 1 ? wc : L'?';
+  }
+  return glyph;
+}
+
 void CursesDisplay::draw_cell(int row, int col, Cell cell, bool black_and_white) {
   const CellStyle style = cell_style(cell.attr, black_and_white, colours_);
   attr_t attrs = A_NORMAL;
@@ -207,7 +213,7 @@ void CursesDisplay::draw_cell(int row, int col, Cell cell, bool black_and_white)
   const short pair = style.coloured ? colour_pair(style.fg, style.bg) : 0;
   const std::uint8_t code = style.hidden ? std::uint8_t{' '} : cell.ch;
   if (utf8_) {
-    const wchar_t text[2] = {wide_glyphs_[code], L'\0'};
+    const wchar_t text[2] = {wide_glyph(code), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);
     mvadd_wch(row, col, &cc);

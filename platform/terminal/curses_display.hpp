@@ -98,6 +98,8 @@ class CursesDisplay {
   int shown_cursor_row_ = -1;
   int shown_cursor_col_ = -1;
   int cursor_visibility_ = -1;
+  // What each code shows as in a UTF-8 locale; 0 until first drawn.
+  wchar_t wide_glyph(std::uint8_t code);
   std::array<wchar_t, 256> wide_glyphs_{};
 };
 
