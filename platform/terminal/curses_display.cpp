@@ -88,7 +88,8 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   frame_->add(capability("enacs"));
   send_meta_mode(true);
 
-  // Curses writes to no terminal, so it knows not the size: it is told.
+  // Curses does not write to the terminal, so it cannot read its size there:
+  // it is told.
   rows_ = LINES;
   cols_ = COLS;
   update_size();
