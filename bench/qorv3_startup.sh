@@ -94,7 +94,10 @@ measure() {
     if [ $kind = same ]; then
       same_writes[$name]=$(grep -c '^[0-9:.]* write(1,' "$work/$name.$kind.strace" || true)
     else
-      change_writes[$name]=$({ grep '^[0-9:.]* write(1, "\\33\[H\\33\[J' "$work/$name.$kind.strace" || true; } |
+      # A write that a signal interrupted is traced again when it restarts:
+      # only the one that ended counts.
+      change_writes[$name]=$({ grep '^[0-9:.]* write(1, "\\33\[H\\33\[J' "$work/$name.$kind.strace" |
+        grep -v ERESTART || true; } |
         awk '{split($1, t, ":"); s = t[1] * 3600 + t[2] * 60 + t[3]; if (s - last > 0.002) n++; last = s}
              END {print n + 0}')
     fi

@@ -23,13 +23,6 @@ Cell Video::cell(int row, int col) const {
   return Cell{memory_.read(a), memory_.read(a + 1)};
 }
 
-void Video::put(int row, int col, Cell c) {
-  if (row < 0 || row >= SCREEN_ROWS || col < 0 || col >= SCREEN_COLS) return;
-  const Address a = cell_address(row, col);
-  memory_.write(a, c.ch);
-  memory_.write(a + 1, c.attr);
-}
-
 void Video::set_cursor(int row, int col) {
   row = std::clamp(row, 0, SCREEN_ROWS);
   col = std::clamp(col, 0, SCREEN_COLS);
@@ -37,12 +30,6 @@ void Video::set_cursor(int row, int col) {
   memory_.write(BDA_CURSOR_0 + 1, static_cast<std::uint8_t>(row));
 }
 
-int Video::cursor_row() const {
-  return memory_.read(BDA_CURSOR_0 + 1);
-}
-int Video::cursor_col() const {
-  return memory_.read(BDA_CURSOR_0);
-}
 
 void Video::write_cell(std::uint8_t ch, std::uint8_t attr, int count) {
   int pos = cursor_row() * SCREEN_COLS + cursor_col();

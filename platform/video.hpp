@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bios_data.hpp"
 #include "platform/memory.hpp"
 
 namespace platform {
@@ -38,12 +39,17 @@ class Video {
   std::uint8_t mode() const;
 
   Cell cell(int row, int col) const;
-  void put(int row, int col, Cell c);
+  void put(int row, int col, Cell c) {
+    if (row < 0 || row >= SCREEN_ROWS || col < 0 || col >= SCREEN_COLS) return;
+    const Address a = cell_address(row, col);
+    memory_.write(a, c.ch);
+    memory_.write(a + 1, c.attr);
+  }
 
   // Cursor position, held to rows 0..25 and columns 0..80.
   void set_cursor(int row, int col);
-  int cursor_row() const;
-  int cursor_col() const;
+  int cursor_row() const { return memory_.read(BDA_CURSOR_0 + 1); }
+  int cursor_col() const { return memory_.read(BDA_CURSOR_0); }
   bool cursor_on_screen() const { return cursor_row() < SCREEN_ROWS && cursor_col() < SCREEN_COLS; }
 
   // Writes the character count times from the cursor on, row by row; the

@@ -2,6 +2,8 @@
 // help is on row 24.
 #include "qorv3/page_mode.hpp"
 
+#include <array>
+
 #include "platform/console/console.hpp"
 #include "platform/pc.hpp"
 #include "qorv3/main_screen.hpp"
@@ -18,25 +20,82 @@ std::int16_t page_start(int page) {
   return static_cast<std::int16_t>((page - 1) * PAGE_BYTES);
 }
 
-}  // namespace
+// A cell for every byte value in every input type, so that a page is built
+// by copying, not by formatting each byte.
+using Cell = std::array<char, 4>;
+using CellTable = std::array<Cell, 256>;
 
-std::string page_cell(InputType t, std::uint8_t b) {
+constexpr CellTable number_cells(unsigned base) {
+  constexpr char DIGITS[] = "0123456789ABCDEF";
+  CellTable t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    Cell& cell = t[b];
+    cell = {' ', ' ', ' ', ' '};
+    unsigned value = b;
+    for (int i = 2; i >= 0; --i) {
+      if (value == 0 && i < 2) break;
+      cell[static_cast<std::size_t>(i)] = DIGITS[value % base];
+      value /= base;
+    }
+  }
+  return t;
+}
+
+constexpr CellTable ascii_cells() {
+  CellTable t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto c = static_cast<char>(b);
+    if (b == 32)
+      t[b] = {'\'', ' ', '\'', ' '};
+    else if (b == 27)
+      t[b] = {'e', 's', 'c', ' '};
+    else if (b == 127)
+      t[b] = {'d', 'e', 'l', ' '};
+    else if (b < 32)
+      t[b] = {' ', '^', static_cast<char>(b + 64), ' '};
+    else if (b > 127)
+      t[b] = {'.', '.', '.', ' '};
+    else
+      t[b] = {' ', c, ' ', ' '};
+  }
+  return t;
+}
+
+constexpr CellTable DEC_CELLS = number_cells(10);
+constexpr CellTable HEX_CELLS = number_cells(16);
+constexpr CellTable OCT_CELLS = number_cells(8);
+constexpr CellTable ASC_CELLS = ascii_cells();
+
+const CellTable& cells_of(InputType t) {
   switch (t) {
     case InputType::DEC:
-      return format("%3d ", b);
+      return DEC_CELLS;
     case InputType::HEX:
-      return format("%3X ", b);
+      return HEX_CELLS;
     case InputType::OCT:
-      return format("%3o ", b);
+      return OCT_CELLS;
     case InputType::ASC:
       break;
   }
-  if (b == 32) return "' ' ";
-  if (b == 27) return "esc ";
-  if (b == 127) return "del ";
-  if (b < 32) return format(" ^%1c ", b + 64);
-  if (b > 127) return "... ";
-  return format(" %1c  ", b);
+  return ASC_CELLS;
+}
+
+// "[Byte %4d]  " for n in 0..9999 (a page row starts at most at 3840).
+void append_row_label(std::string& out, int n) {
+  char label[] = "[Byte     ]  ";
+  for (int i = 9; i >= 6; --i) {
+    label[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+    if (n == 0) break;
+  }
+  out.append(label, sizeof label - 1);
+}
+
+}  // namespace
+
+std::string page_cell(InputType t, std::uint8_t b) {
+  const Cell& cell = cells_of(t)[b];
+  return std::string(cell.data(), cell.size());
 }
 
 std::string page_text(TerminalState& s) {
@@ -48,15 +107,19 @@ std::string page_text(TerminalState& s) {
   }
   const char drive = s.drive >= 0 ? static_cast<char>('A' + s.drive) : '?';
   out += format("\nDRIVE = %1c   LRN = %4d\n\n\n", drive, s.record_number);
+  const CellTable& cells = cells_of(s.input_type);
   for (s.entry_c = 0; s.entry_c < ROW_BYTES; ++s.entry_c) {
-    out += format("[Byte %4d]  ", s.entry_value);
+    if (s.entry_value >= 0 && s.entry_value <= 9999)
+      append_row_label(out, s.entry_value);
+    else
+      out += format("[Byte %4d]  ", s.entry_value);
     for (int i = 0; i < ROW_BYTES; ++i) {
       const int n = s.entry_value;
-      out +=
-          page_cell(s.input_type, n >= 0 && n < BUFR ? s.buffer[static_cast<std::size_t>(n)] : 0);
+      const Cell& cell = cells[n >= 0 && n < BUFR ? s.buffer[static_cast<std::size_t>(n)] : 0];
+      out.append(cell.data(), cell.size());
       ++s.entry_value;
     }
-    out += "\n";
+    out += '\n';
   }
   return out;
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux dosfstools mtools
   groff-base dpkg-dev)
-if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit time xxd bsdextrautils python3 strace); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit bvi time xxd bsdextrautils python3 strace); fi
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do

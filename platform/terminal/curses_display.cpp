@@ -15,6 +15,7 @@
 #include <cwchar>
 
 #include "platform/terminal/cp437.hpp"
+#include "platform/terminal/frame_buffer.hpp"
 #include "platform/terminal/narrow_glyphs.hpp"
 #include "platform/terminal/terminal_guard.hpp"
 
@@ -40,16 +41,6 @@ std::string capability(const char* name) {
   return s;
 }
 
-void write_all(const char* bytes) {
-  std::size_t left = std::strlen(bytes);
-  while (left > 0) {
-    const ssize_t n = ::write(OUT_FD, bytes, left);
-    if (n <= 0) return;
-    bytes += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program, SpareRow spare,
@@ -66,7 +57,9 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   const std::string term_name = term ? term : "";
-  screen_ = newterm(nullptr, stdout, stdin);
+  frame_ = FrameBuffer::open(error);
+  if (!frame_) return false;
+  screen_ = newterm(nullptr, frame_->stream(), stdin);
   if (screen_ == nullptr) {
     error = "cannot use the terminal type \"" + term_name + "\"";
     return false;
@@ -75,25 +68,31 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
     error = "the terminal type \"" + term_name + "\" cannot place the cursor";
     return false;
   }
-  typeahead(-1);  // stdin is read by the front end, never by curses
-  leaveok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
     colours_ = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
     use_default_colors();  // uncoloured cells in the terminal's own colours
   }
+  // Until it has once left and come back, curses writes after every cursor
+  // movement; leaving now, before anything is shown, spares a frame those
+  // pieces (what leaving writes is dropped; coming back, on the first frame,
+  // starts the screen again).
+  endwin();
+  frame_->discard();
+  typeahead(-1);  // stdin is read by the front end, never by curses
+  leaveok(stdscr, FALSE);
   meta_escape_ = meta_escape && capability("smm") == XTERM_META_ON;
   guard.set_display_bytes(capability("sgr0") + capability("cnorm") + capability("rmcup") +
                               (meta_escape_ ? META_ESCAPE_OFF : ""),
                           capability("smcup") + (meta_escape_ ? META_ESCAPE_ON : ""));
+  // Coming back does not enable the line-drawing set again.
+  frame_->add(capability("enacs"));
   send_meta_mode(true);
 
-  for (int c = 0; c < 256; ++c) {
-    const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));
-    const auto wc = static_cast<wchar_t>(u);
-    wide_glyphs_[static_cast<std::size_t>(c)] = ::wcwidth(wc) == 1 ? wc : L'?';
-  }
+  // Curses does not write to the terminal, so it cannot read its size there:
+  // it is told.
   rows_ = LINES;
   cols_ = COLS;
+  update_size();
   return true;
 }
 
@@ -102,12 +101,13 @@ CursesDisplay::~CursesDisplay() {
   curs_set(1);
   endwin();
   send_meta_mode(false);
+  frame_->send(OUT_FD);
   delscreen(screen_);
   screen_ = nullptr;
 }
 
 void CursesDisplay::send_meta_mode(bool on) const {
-  if (meta_escape_) write_all(on ? META_ESCAPE_ON : META_ESCAPE_OFF);
+  if (meta_escape_) frame_->add(on ? META_ESCAPE_ON : META_ESCAPE_OFF);
 }
 
 bool CursesDisplay::update_size() {
@@ -149,6 +149,7 @@ void CursesDisplay::resume() {
 
 void CursesDisplay::beep() {
   ::beep();
+  frame_->send(OUT_FD);
 }
 
 ScreenLayout CursesDisplay::layout(const Pc& pc) const {
@@ -179,6 +180,7 @@ void CursesDisplay::draw_size_message() {
   curs_set(0);
   cursor_visibility_ = 0;
   refresh();
+  frame_->send(OUT_FD);
   message_shown_ = true;
   shown_valid_ = false;
 }
@@ -193,6 +195,17 @@ short CursesDisplay::colour_pair(std::int16_t fg, std::int16_t bg) {
   return pair;
 }
 
+wchar_t CursesDisplay::wide_glyph(std::uint8_t code) {
+  wchar_t& glyph = wide_glyphs_[code];
+  if (glyph == 0) {
+    // Looked up when first drawn: the locale's width tables are large, and a
+    // screen uses few of the 256 glyphs.
+    const auto wc = static_cast<wchar_t>(cp437_to_unicode(code));
+    glyph = ::wcwidth(wc) == 1 ? wc : L'?';
+  }
+  return glyph;
+}
+
 void CursesDisplay::draw_cell(int row, int col, Cell cell, bool black_and_white) {
   const CellStyle style = cell_style(cell.attr, black_and_white, colours_);
   attr_t attrs = A_NORMAL;
@@ -201,7 +214,7 @@ void CursesDisplay::draw_cell(int row, int col, Cell cell, bool black_and_white)
   const short pair = style.coloured ? colour_pair(style.fg, style.bg) : 0;
   const std::uint8_t code = style.hidden ? std::uint8_t{' '} : cell.ch;
   if (utf8_) {
-    const wchar_t text[2] = {wide_glyphs_[code], L'\0'};
+    const wchar_t text[2] = {wide_glyph(code), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);
     mvadd_wch(row, col, &cc);
@@ -242,16 +255,19 @@ void CursesDisplay::render(const Pc& pc) {
   shown_cursor_col_ = pc.video.cursor_col();
   const bool cursor_shown = pc.video.cursor_on_screen() && shown_cursor_row_ >= l.first_row &&
                             shown_cursor_row_ < l.first_row + l.rows;
-  const int visibility = cursor_shown ? 1 : 0;
-  if (visibility != cursor_visibility_) {
-    curs_set(visibility);
-    cursor_visibility_ = visibility;
-  }
   if (cursor_shown)
     move(shown_cursor_row_ - l.first_row, shown_cursor_col_);
   else
     move(l.rows - 1, SCREEN_COLS - 1);
   refresh();
+  // After the cells, where the cursor now is (and on the first frame after
+  // curses has started the screen, which would set it again).
+  const int visibility = cursor_shown ? 1 : 0;
+  if (visibility != cursor_visibility_) {
+    curs_set(visibility);
+    cursor_visibility_ = visibility;
+  }
+  frame_->send(OUT_FD);
 }
 
 }  // namespace platform::terminal

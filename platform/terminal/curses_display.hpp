@@ -10,7 +10,8 @@
 // lines, corners and shades from the terminal's line-drawing set and the
 // other codes as the nearest ASCII (narrow_glyphs.hpp). Attributes as
 // colours (cell_style.hpp). Only cells that changed since the last frame are
-// drawn.
+// drawn, and each frame reaches the terminal in one write(2)
+// (frame_buffer.hpp).
 //
 // On a terminal that speaks xterm's private modes, the meta-sends-Escape
 // mode is turned on while the display is open (and while it is not
@@ -23,6 +24,7 @@
 
 #include "platform/pc.hpp"
 #include "platform/terminal/cell_style.hpp"
+#include "platform/terminal/frame_buffer.hpp"
 #include "platform/terminal/screen_layout.hpp"
 
 struct screen;  // curses' SCREEN
@@ -74,6 +76,7 @@ class CursesDisplay {
 
   std::string program_;
   SpareRow spare_;
+  std::unique_ptr<FrameBuffer> frame_;  // curses' output, sent a frame at a time
   screen* screen_ = nullptr;
   bool utf8_ = true;
   bool meta_escape_ = false;
@@ -95,6 +98,8 @@ class CursesDisplay {
   int shown_cursor_row_ = -1;
   int shown_cursor_col_ = -1;
   int cursor_visibility_ = -1;
+  // What each code shows as in a UTF-8 locale; 0 until first drawn.
+  wchar_t wide_glyph(std::uint8_t code);
   std::array<wchar_t, 256> wide_glyphs_{};
 };
 

@@ -140,8 +140,9 @@ void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadl
     throw InputEnded{InputEnded::Why::END_OF_INPUT};
 }
 
-bool HostFrontEnd::show(Pc& pc, bool before_block) {
+bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
   const Clock::time_point now = Clock::now();
+  if (at_once) next_frame_ = now;
   if (bytes_) {
     if (bytes_->pending() && (before_block || now >= next_frame_)) {
       bytes_->flush();
@@ -159,9 +160,13 @@ bool HostFrontEnd::show(Pc& pc, bool before_block) {
 }
 
 void HostFrontEnd::wait_for_key(Pc& pc) {
+  // What the last key changed is shown at once; what comes while waiting
+  // (a resize, a continue) keeps to the frame pace.
+  bool key_frame = true;
   while (pc.keys.empty()) {
     handle_signals();
-    const bool frame_to_come = show(pc, true);
+    const bool frame_to_come = show(pc, true, key_frame);
+    key_frame = false;
     wait_for_input(pc, frame_to_come ? std::optional(next_frame_) : std::nullopt, true);
   }
   handle_signals();

@@ -8,7 +8,8 @@
 // signal (Ctrl-C, SIGTERM, SIGHUP, ...) ends it at once.
 //
 // Screen: a terminal shows video RAM through curses (curses_display.hpp),
-// at most about 60 frames a second, and only when something changed; while
+// only when something changed: at once when the program waits for a key,
+// else (polling loops, delays, resizes) at most about 60 frames a second; while
 // it is too small, typed keys are dropped, except Z, which ends the input as
 // the end of input does. When standard output is not a terminal and the
 // program allows it, the console's own bytes go there instead
@@ -84,8 +85,9 @@ class HostFrontEnd : public FrontEnd {
   // Shows the screen if it changed and a frame is due. before_block: the
   // caller is about to wait, so the console's bytes go out at once, and the
   // answer is whether something changed that is still to be shown at
-  // next_frame_ (else the answer is false).
-  bool show(Pc& pc, bool before_block);
+  // next_frame_ (else the answer is false). at_once: a frame is due now,
+  // whatever the time since the last one.
+  bool show(Pc& pc, bool before_block, bool at_once = false);
 
   FrontEndOptions options_;
   std::unique_ptr<TerminalGuard> guard_;

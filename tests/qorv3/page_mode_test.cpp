@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "qorv3/command_loop.hpp"
@@ -124,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
       return test_support::indexed_name(
           std::string(status_name(info.param.type)) + std::to_string(info.param.value), info.index);
     });
+
+TEST(PageCells, NumbersAreThoseOfPrintf) {
+  const std::pair<InputType, const char*> types[] = {
+      {InputType::DEC, "%3d "}, {InputType::HEX, "%3X "}, {InputType::OCT, "%3o "}};
+  for (const auto& [type, fmt] : types) {
+    for (int b = 0; b < 256; ++b) {
+      char want[8];
+      std::snprintf(want, sizeof want, fmt, b);
+      EXPECT_EQ(page_cell(type, static_cast<std::uint8_t>(b)), want) << fmt << " " << b;
+    }
+  }
+}
 
 TEST_F(PageMode, KeysWalkThePagesAndTheLastKeyEnds) {
   command("1\r3\r  x");
