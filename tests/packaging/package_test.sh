@@ -2,8 +2,9 @@
 # Installing and packaging: `cmake --install` into a temporary prefix puts
 # every file where it belongs; the Debian package lists the same files,
 # declares its runtime libraries, and installs and removes cleanly with
-# dpkg (into a private root, so the machine's own is untouched); both
-# manual pages pass groff's checks. Usage: package_test.sh BUILD_DIR
+# dpkg (into a private root, so the machine's own is untouched) and gives
+# lintian nothing to warn about; both manual pages pass groff's checks.
+# Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qorv-package.XXXXXX")
@@ -12,7 +13,8 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
-files="bin/qorv bin/qorv3 share/man/man1/qorv.1.gz share/man/man1/qorv3.1.gz share/doc/qorv/README.md"
+files="bin/qorv bin/qorv3 share/man/man1/qorv.1.gz share/man/man1/qorv3.1.gz share/doc/qorv/README.md
+  share/doc/qorv/copyright share/doc/qorv/changelog.gz"
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 for f in $files; do [ -f "$tmp/prefix/$f" ] || fail "not installed: $f"; done
@@ -24,16 +26,19 @@ for page in qorv.1 qorv3.1; do
   [ -z "$out" ] || fail "groff warns about $page: $out"
 done
 
-if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
-  echo "dpkg-deb or dpkg-dev is not installed: the package is not checked"
-  exit 77
-fi
-(cd "$build" && cpack -G DEB -B "$tmp/deb" >/dev/null) || fail "cpack"
+for tool in dpkg-deb dpkg-shlibdeps lintian; do
+  if ! command -v $tool >/dev/null; then
+    echo "$tool is not installed: the package is not checked"
+    exit 77
+  fi
+done
+made=$(cd "$build" && cpack -G DEB -B "$tmp/deb" 2>&1) || fail "cpack: $made"
 deb=$(ls "$tmp"/deb/qorv_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in $files; do grep -q "\./usr/$f\$" <<<"$contents" || fail "not in the package: $f"; done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libncursesw6' <<<"$depends" || fail "no ncursesw in Depends: $depends"
+lint=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) || fail "lintian: $lint"
 
 root=$tmp/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
