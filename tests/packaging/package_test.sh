@@ -26,19 +26,16 @@ for page in qorv.1 qorv3.1; do
   [ -z "$out" ] || fail "groff warns about $page: $out"
 done
 
-for tool in dpkg-deb dpkg-shlibdeps lintian; do
-  if ! command -v $tool >/dev/null; then
-    echo "$tool is not installed: the package is not checked"
-    exit 77
-  fi
-done
+if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
+  echo "dpkg-deb or dpkg-dev is not installed: the package is not checked"
+  exit 77
+fi
 made=$(cd "$build" && cpack -G DEB -B "$tmp/deb" 2>&1) || fail "cpack: $made"
 deb=$(ls "$tmp"/deb/qorv_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in $files; do grep -q "\./usr/$f\$" <<<"$contents" || fail "not in the package: $f"; done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libncursesw6' <<<"$depends" || fail "no ncursesw in Depends: $depends"
-lint=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) || fail "lintian: $lint"
 
 root=$tmp/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
@@ -49,4 +46,9 @@ for f in $files; do [ -f "$root/usr/$f" ] || fail "dpkg did not install $f"; don
 dpkg_here -r qorv || fail "dpkg -r"
 left=$(find "$root/usr" -type f 2>/dev/null || true)
 [ -z "$left" ] || fail "dpkg -r left files: $left"
-echo "package: ok ($(basename "$deb"); Depends: $depends)"
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed: the package was checked but not linted"
+  exit 77
+fi
+lint=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) || fail "lintian: $lint"
+echo "package: ok ($(basename "$deb"); Depends: $depends; lintian: no errors or warnings)"
