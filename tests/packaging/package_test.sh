@@ -2,8 +2,9 @@
 # Installing and packaging: `cmake --install` into a temporary prefix puts
 # every file where it belongs; the Debian package lists the same files,
 # declares its runtime libraries, and installs and removes cleanly with
-# dpkg (into a private root, so the machine's own is untouched); both
-# manual pages pass groff's checks. Usage: package_test.sh BUILD_DIR
+# dpkg (into a private root, so the machine's own is untouched) and gives
+# lintian nothing to warn about; both manual pages pass groff's checks.
+# Usage: package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qorv-package.XXXXXX")
@@ -12,7 +13,8 @@ fail() {
   echo "FAIL: $*"
   exit 1
 }
-files="bin/qorv bin/qorv3 share/man/man1/qorv.1.gz share/man/man1/qorv3.1.gz share/doc/qorv/README.md"
+files="bin/qorv bin/qorv3 share/man/man1/qorv.1.gz share/man/man1/qorv3.1.gz share/doc/qorv/README.md
+  share/doc/qorv/copyright share/doc/qorv/changelog.gz"
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 for f in $files; do [ -f "$tmp/prefix/$f" ] || fail "not installed: $f"; done
@@ -28,7 +30,7 @@ if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; t
   echo "dpkg-deb or dpkg-dev is not installed: the package is not checked"
   exit 77
 fi
-(cd "$build" && cpack -G DEB -B "$tmp/deb" >/dev/null) || fail "cpack"
+made=$(cd "$build" && cpack -G DEB -B "$tmp/deb" 2>&1) || fail "cpack: $made"
 deb=$(ls "$tmp"/deb/qorv_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in $files; do grep -q "\./usr/$f\$" <<<"$contents" || fail "not in the package: $f"; done
@@ -44,4 +46,9 @@ for f in $files; do [ -f "$root/usr/$f" ] || fail "dpkg did not install $f"; don
 dpkg_here -r qorv || fail "dpkg -r"
 left=$(find "$root/usr" -type f 2>/dev/null || true)
 [ -z "$left" ] || fail "dpkg -r left files: $left"
-echo "package: ok ($(basename "$deb"); Depends: $depends)"
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed: the package was checked but not linted"
+  exit 77
+fi
+lint=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) || fail "lintian: $lint"
+echo "package: ok ($(basename "$deb"); Depends: $depends; lintian: no errors or warnings)"

@@ -48,7 +48,7 @@ expect_key() {  # expect_key CODE: the last key shown is CODE
 start_probe
 
 # All 256 codes as their glyphs (code 0 blank, 255 a no-break space).
-nbsp=$'\u00a0'
+nbsp=$'\xc2\xa0'  # U+00A0 in UTF-8, whatever the locale
 tmux_wait_row 1 "[ ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼]"
 tmux_wait_row 2 "[ !\"#\$%&'()*+,-./0123456789:;<=>?]"
 tmux_wait_row 3 "[@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_]"
