@@ -44,9 +44,9 @@ enum class Outcome { IO_FAILED, CLOSE };
 // The file's length, which the dialogue keeps in 32 signed bits; a file
 // longer than that, or one without a length, fails as a seek does.
 bool measure(TerminalState& s) {
-  const std::int64_t length = s.pc->files().seek_end(s.file_handle);
-  if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) return false;
-  s.file_length = static_cast<std::int32_t>(length);
+  const platform::Result<std::int64_t> length = s.pc->files().seek_end(s.file_handle);
+  if (!length || *length > std::numeric_limits<std::int32_t>::max()) return false;
+  s.file_length = static_cast<std::int32_t>(*length);
   return true;
 }
 
@@ -76,10 +76,10 @@ Outcome read_range(TerminalState& s) {
     print(s, "\nMaximum is BUFR!");
     return Outcome::CLOSE;
   }
-  if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
+  if (!f.seek_set(s.file_handle, s.start_byte)) return Outcome::IO_FAILED;
   const platform::FileIo got =
       f.read(s.file_handle, std::span<std::uint8_t>(s.buffer.data(), s.byte_count));
-  if (!got.ok) return Outcome::IO_FAILED;
+  if (!got.ok()) return Outcome::IO_FAILED;
   s.transfer_count = static_cast<std::int16_t>(got.moved);
   print(s, format("\nDone!  %d bytes read.\n", s.transfer_count));
   return Outcome::CLOSE;
@@ -109,7 +109,7 @@ Outcome write_range(TerminalState& s) {
     print(s, "\nMaximum is BUFR!");
     return Outcome::CLOSE;
   }
-  if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
+  if (!f.seek_set(s.file_handle, s.start_byte)) return Outcome::IO_FAILED;
   print(s, format("\nReady to write to %s; <W>rite?", s.file_name.c_str()));
   if (wait_key(s) != 'W') return Outcome::CLOSE;
   // The bytes go to the file the name names now, or nowhere.
@@ -119,7 +119,7 @@ Outcome write_range(TerminalState& s) {
   }
   const platform::FileIo put =
       f.write(s.file_handle, std::span<const std::uint8_t>(s.buffer.data(), s.byte_count));
-  if (!put.ok) return Outcome::IO_FAILED;
+  if (!put.ok()) return Outcome::IO_FAILED;
   s.transfer_count = static_cast<std::int16_t>(put.moved);
   print(s, format("\nDone!  %d bytes written.\n", s.transfer_count));
   return Outcome::CLOSE;
@@ -128,11 +128,12 @@ Outcome write_range(TerminalState& s) {
 // One pass of a dialogue after its name prompt: open, range, close.
 void run_pass(TerminalState& s, platform::FileAccess access) {
   platform::FileService& f = s.pc->files();
-  s.file_handle = f.open(s.file_name, access);
-  if (s.file_handle < 0) {
+  const platform::Result<int> opened = f.open(s.file_name, access);
+  if (!opened) {
     print(s, format("\nUnable to open %s\n", s.file_name.c_str()));
     return;
   }
+  s.file_handle = *opened;
   const Outcome o = access == platform::FileAccess::READ ? read_range(s) : write_range(s);
   if (o == Outcome::IO_FAILED) print(s, IO_ERROR);
   if (!f.close(s.file_handle)) print(s, "\nCan't close the file!!!");

@@ -62,8 +62,9 @@ std::string page_text(TerminalState& s) {
 }
 
 bool print_page(TerminalState& s, const std::string& text, std::string& why) {
-  if (s.pc->printer().write(platform::with_crlf(text))) return true;
-  why = s.pc->printer().error();
+  const platform::Status sent = s.pc->printer().write(platform::with_crlf(text));
+  if (sent) return true;
+  why = sent.reason();
   s.printer_failure = s.pc->printer().path() + ": " + why;
   return false;
 }

@@ -10,10 +10,6 @@
 namespace qorv3 {
 namespace {
 
-int status_of(const platform::DiskStatus& st) {
-  return st.ok ? TRANSFER_OK : static_cast<int>(st.error) & 0x0F;
-}
-
 // Asks for the drive; false when the key names no drive A..F.
 bool ask_drive(TerminalState& s, const char* prompt) {
   move_cursor(s, 6, 10);
@@ -30,14 +26,16 @@ bool ask_drive(TerminalState& s, const char* prompt) {
 
 }  // namespace
 
-int absolute_read(TerminalState& s, int drive, int record) {
-  return status_of(s.pc->disks().read_sector(drive, static_cast<std::uint16_t>(record),
-                                             std::span<std::uint8_t>(s.buffer)));
+platform::Status absolute_read(TerminalState& s, int drive, std::uint16_t record) {
+  return s.pc->disks().read_sector(drive, record, std::span<std::uint8_t>(s.buffer));
 }
 
-int absolute_write(TerminalState& s, int drive, int record) {
-  return status_of(s.pc->disks().write_sector(drive, static_cast<std::uint16_t>(record),
-                                              std::span<const std::uint8_t>(s.buffer)));
+platform::Status absolute_write(TerminalState& s, int drive, std::uint16_t record) {
+  return s.pc->disks().write_sector(drive, record, std::span<const std::uint8_t>(s.buffer));
+}
+
+int failure_status(const platform::Status& st) {
+  return static_cast<int>(st.code()) & 0x0F;
 }
 
 const char* disk_error_message(int status) {
@@ -85,7 +83,11 @@ void write_record(TerminalState& s) {
     move_cursor(s, 12, 10);
     print(s, format("About to write to logical record %d; <W>rite?", s.record_number));
     s.command_key = wait_key(s);
-    if (s.command_key == 'W') show_disk_error(s, absolute_write(s, s.drive, s.record_number));
+    if (s.command_key == 'W') {
+      const platform::Status st =
+          absolute_write(s, s.drive, static_cast<std::uint16_t>(s.record_number));
+      if (!st) show_disk_error(s, failure_status(st));
+    }
     break;
   }
   restore_main_screen(s, 0);
@@ -101,8 +103,9 @@ void read_record(TerminalState& s) {
     move_cursor(s, 12, 10);
     print(s, "Depress any key when ready...");
     if (wait_key(s) == KEY_ESCAPE) continue;
-    const int status = absolute_read(s, s.drive, s.record_number);
-    if (status <= 200) show_disk_error(s, status);
+    const platform::Status st =
+        absolute_read(s, s.drive, static_cast<std::uint16_t>(s.record_number));
+    if (!st) show_disk_error(s, failure_status(st));
     break;
   }
   restore_main_screen(s, 0);

@@ -30,7 +30,7 @@ bool enter_file_name(ProgramState& ps) {
   wn_puts(w, 1, 1, ps.file_name.data());
   wn_getz(w, ps.file_name, FIELD_ANY, "", -FILE_NAME_CHARS);
   wn_close(w);
-  upper_case_file_name(ps.file_name);
+  take_file_name_entry(ps);
   return true;
 }
 
@@ -43,13 +43,14 @@ bool read_bytes(ProgramState& ps, platform::FileService& files, int handle, std:
   const platform::FileIo io = files.read(handle, bytes);
   write_source(ps, ps.file_buffer_start, std::span(bytes).first(io.moved));
   ps.file_count = static_cast<std::uint32_t>(io.moved);
-  if (io.ok) return true;
+  if (io.ok()) return true;
   show_error(ps, err::STREAM_READ);
   return false;
 }
 
 // Writes the buffer's bytes at the current position and closes the file;
-// false (after the error box) when the file did not take them all.
+// false (after the error box) when the file did not take them all: 100 when
+// the host refused the write, else 110.
 bool write_bytes(ProgramState& ps, platform::FileService& files, platform::OpenFile& file) {
   std::vector<std::uint8_t> bytes(ps.file_count);
   read_source(ps, ps.file_buffer_start, bytes);
@@ -61,11 +62,11 @@ bool write_bytes(ProgramState& ps, platform::FileService& files, platform::OpenF
   }
   const platform::FileIo io = files.write(file.handle(), bytes);
   ps.file_count = static_cast<std::uint32_t>(io.moved);
-  if (!file.close() || !io.ok) {
-    show_error(ps, err::WRITING_ERROR);
-    return false;
-  }
-  return true;
+  const platform::Status closed = file.close();
+  const platform::Status& failed = io.ok() ? closed : io.status;
+  if (failed) return true;
+  show_error(ps, disk_error_code(failed.code()));
+  return false;
 }
 
 }  // namespace
@@ -76,11 +77,12 @@ void file_transfer(ProgramState& ps, TransferDirection direction) {
 
   platform::FileService& files = ps.pc.files();
   platform::OpenFile file(
-      files, files.open(ps.file_name.data(),
+      files, files.open(host_file_name(ps),
                         read ? platform::FileAccess::READ : platform::FileAccess::READ_WRITE));
   if (!file.is_open()) return show_error(ps, err::DATA_ERROR);
-  const std::int64_t size = files.seek_end(file.handle());
-  if (size < 0) return show_error(ps, err::STREAM_POSITIONING);
+  const platform::Result<std::int64_t> measured = files.seek_end(file.handle());
+  if (!measured) return show_error(ps, err::STREAM_POSITIONING);
+  const std::int64_t size = *measured;
   panel_text(ps, 5, 1, ps.command_panel->text_attr, "FILESZ:  %8llu",
              static_cast<unsigned long long>(size));
 
@@ -96,8 +98,8 @@ void file_transfer(ProgramState& ps, TransferDirection direction) {
     return show_error(ps, err::BUFFER_BOUNDARY);
 
   const std::int64_t position = ps.file_start == 0 ? 0 : std::int64_t{ps.file_start} - 1;
-  if (files.seek_set(file.handle(), position) != position)
-    return show_error(ps, err::STREAM_POSITIONING);
+  const platform::Result<std::int64_t> at = files.seek_set(file.handle(), position);
+  if (!at || *at != position) return show_error(ps, err::STREAM_POSITIONING);
   if (!confirm_transfer(ps, direction, 10)) return;
 
   const bool moved =

@@ -31,15 +31,11 @@ void sector_transfer(ProgramState& ps, TransferDirection direction) {
 
   platform::DiskService& disks = ps.pc.disks();
   const int drive = abs_drive_number(ps);
-  unsigned bytes_per_sector = 0;
-  const platform::DiskStatus found = disks.bytes_per_sector(drive, bytes_per_sector);
-  if (!found.ok) {
-    // No such drive is an invalid drive; a drive whose image or device
-    // cannot be reached is one that is not ready.
-    return show_error(ps, found.error == platform::DiskError::UNKNOWN_UNIT
-                              ? err::INVALID_DISK_DRIVE
-                              : disk_error_code(static_cast<std::uint8_t>(found.error)));
-  }
+  const platform::Result<unsigned> found = disks.bytes_per_sector(drive);
+  // No such drive is an invalid drive; a drive whose image or device cannot
+  // be reached is one that is not ready.
+  if (!found) return show_error(ps, drive_error_code(found.code()));
+  const unsigned bytes_per_sector = *found;
   panel_text(ps, 10, 1, panel_attr, "BYTE/EA: %5u", bytes_per_sector);
   if (!confirm_transfer(ps, direction, 11)) return;
 
@@ -51,17 +47,17 @@ void sector_transfer(ProgramState& ps, TransferDirection direction) {
     const std::uint32_t p = ps.sector_buffer_start + std::uint32_t{i} * bytes_per_sector;
     if (p + bytes_per_sector > BUFFER_BYTES) return show_error(ps, err::BUFFER_BOUNDARY);
     const auto at = static_cast<std::uint16_t>(p);
-    platform::DiskStatus st;
+    platform::Status st;
     if (read) {
       st = disks.read_sector(drive, number, sector);
-      if (st.ok) write_source(ps, at, sector);
+      if (st) write_source(ps, at, sector);
     } else {
       read_source(ps, at, sector);
       st = disks.write_sector(drive, number, sector);
     }
-    if (!st.ok) {
+    if (!st) {
       panel_text(ps, 14, 1, ps.highlight_attr, "@: %5u", i);
-      return show_error(ps, disk_error_code(static_cast<std::uint8_t>(st.error)));
+      return show_error(ps, disk_error_code(st.code()));
     }
   }
 }

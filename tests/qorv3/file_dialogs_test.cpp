@@ -166,14 +166,12 @@ TEST_F(FileDialogs, FiveDigitCountTakesFourAndLeavesOnePending) {
   EXPECT_EQ(s.line_input.rest(), "5\n");
 }
 
-TEST_F(FileDialogs, ADeviceHasNoLength) {
+TEST_F(FileDialogs, ADeviceOrAFolderCannotBeOpenedToRead) {
   command('R', "/dev/null\rY");
-  EXPECT_NE(said().find("\nAn error (seek/read) has occurred - closing file.\nExit"),
-            std::string::npos)
-      << said();
+  EXPECT_NE(said().find("\nUnable to open /dev/null\n"), std::string::npos) << said();
   std::filesystem::create_directory(dir.path() / "D");
   command('R', "D\rY");
-  EXPECT_NE(said().find("\nAn error (seek/read) has occurred - closing file."), std::string::npos);
+  EXPECT_NE(said().find("\nUnable to open D\n"), std::string::npos) << said();
 }
 
 struct WriteCase {

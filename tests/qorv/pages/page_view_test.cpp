@@ -370,7 +370,7 @@ TEST_F(FileDumpTest, ShowsAndPrintsEveryByteInTwoBlocks) {
   };
   page_operations_command(ps);
   EXPECT_EQ(front_end.polls, 6);  // 6,250 lines: one poll each 1,024
-  EXPECT_EQ(files->opens, 2);
+  EXPECT_EQ(files->opens, 1);     // one look-up and open for both blocks
 
   // Back in the form after the second block.
   EXPECT_EQ(ps.page_file_start, 65537u);

@@ -122,13 +122,23 @@ TEST_F(FileTransfer, AReadOnlyFileIsReadButNotWritten) {
   EXPECT_EQ(read_file_bytes(dir.file("DATA.BIN")), counting_bytes(100));
 }
 
-TEST_F(FileTransfer, SomethingThatIsNoFileHasNoSize) {
+TEST_F(FileTransfer, SomethingThatIsNoFileCannotBeOpened) {
   std::filesystem::create_directory(dir.path() / "FOLDER");
-  run(CMD_READ, join({text("F"), field("FOLDER"), {keys::ENTER}}));
-  EXPECT_EQ(errors(), std::vector<std::string>{"STREAM POSITIONING ERROR!"});
-  if (!std::filesystem::exists("/dev/full")) return;
-  run(CMD_WRITE, join({text("F"), field("/dev/full"), {keys::ENTER}}));
-  EXPECT_EQ(errors(), std::vector<std::string>{"STREAM POSITIONING ERROR!"});
+  ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+  for (const char* name : {"FOLDER", "PIPE", "/dev/zero"}) {
+    for (const CommandCode code : {CMD_READ, CMD_WRITE}) {
+      if (code == CMD_WRITE && std::string_view(name) == "/dev/zero") continue;  // a stream
+      run(code, join({text("F"), field(name), {keys::ENTER}}));
+      EXPECT_EQ(errors(), std::vector<std::string>{"DATA ERROR!"}) << name << code;
+    }
+  }
+}
+
+TEST_F(FileTransfer, AWriteToAFullDeviceFailsAsAWrite) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  file_transfer(CMD_WRITE, "/dev/full", "1", "4", "0", W);
+  EXPECT_EQ(errors(), std::vector<std::string>{"WRITING ERROR!"});
+  EXPECT_EQ(panel_row_at_last_key(5), "FILESZ:         0");
 }
 
 struct WriteCase {
