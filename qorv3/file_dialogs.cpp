@@ -15,9 +15,12 @@ namespace {
 
 constexpr const char* IO_ERROR = "\nAn error (seek/read) has occurred - closing file.";
 
+// The file name is the whole word typed, however long (a host path may
+// be): what follows it on the line stays for the next entry.
 void enter_file_name(TerminalState& s) {
+  constexpr std::size_t WHOLE_WORD = 0;
   std::string word;
-  if (scan_word(s.line_input, *s.console, FILE_NAME_MAX, word)) s.file_name = word;
+  if (scan_word(s.line_input, *s.console, WHOLE_WORD, word)) s.file_name = word;
 }
 
 // The starting byte as typed, never wrapped: a number past the 32 bits of

@@ -24,7 +24,6 @@ constexpr int LIST_STEP = 18;
 constexpr int LIST_TOP_ROW = 4;
 constexpr std::uint8_t KEY_ESCAPE = 27;
 constexpr const char* UNNAMED_FILE = "??????????.???";
-constexpr std::size_t FILE_NAME_MAX = 15;
 
 enum class InputType : std::int16_t { DEC = 0, HEX = 1, OCT = 2, ASC = 3 };
 

@@ -140,10 +140,34 @@ TEST_F(FileDialogs, NameIsFoundCaseInsensitivelyWithADrive) {
   EXPECT_EQ(s.file_name, "A:SUB\\DATA.BIN");
 }
 
-TEST_F(FileDialogs, LongNameKeepsFifteenCharactersAndTheRestIsPending) {
-  command('R', "ABCDEFGHIJKLMNOPQ\rY");
-  EXPECT_EQ(s.file_name, "ABCDEFGHIJKLMNO");
-  EXPECT_EQ(s.line_input.rest(), "PQ\n");
+TEST_F(FileDialogs, ALongNameIsTakenWholeAndTheAnswersAfterItStayForTheirPrompts) {
+  write_file_bytes(dir.file("abcdefghijkl.bin"), counting_bytes(10));
+  command('R', "abcdefghijkl.bin 2 4\rY");
+  EXPECT_EQ(s.file_name, "abcdefghijkl.bin");
+  EXPECT_NE(said().find("\nDone!  4 bytes read.\n"), std::string::npos) << said();
+  EXPECT_EQ(s.buffer[0], 2);
+  EXPECT_EQ(s.buffer[3], 5);
+  // A name that reaches nothing is shown whole, and none of it is left to
+  // answer a later prompt.
+  command('R', "abcdefghijklmnop.bin\rY");
+  EXPECT_NE(said().find("\nUnable to open abcdefghijklmnop.bin\n"), std::string::npos) << said();
+  EXPECT_TRUE(s.line_input.rest().empty() || s.line_input.rest() == "\n");
+}
+
+TEST_F(FileDialogs, AnAbsolutePathOf60CharactersIsReadAndWritten) {
+  const std::filesystem::path folder = dir.path() / "a-folder-for-long-paths";
+  std::filesystem::create_directory(folder);
+  std::string path = (folder / "f").string();
+  path.insert(path.size() - 1, 60 - path.size(), 'x');
+  ASSERT_EQ(path.size(), 60u);
+  write_file_bytes(path, counting_bytes(8));
+  command('R', path + "\r4\r2\rY");
+  EXPECT_EQ(s.file_name, path);
+  EXPECT_EQ(s.buffer[0], 4);
+  EXPECT_EQ(s.buffer[1], 5);
+  command('W', path + "\r7\r2\rWY");
+  EXPECT_NE(said().find("\nReady to write to " + path + "; <W>rite?"), std::string::npos);
+  EXPECT_EQ(read_file_bytes(path), (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 4, 5}));
 }
 
 TEST_F(FileDialogs, FailedEntriesKeepTheFieldsAndTheTypedText) {
