@@ -43,8 +43,8 @@ HostFiles::Opened* HostFiles::find(int handle) {
 }
 
 std::string HostFiles::host_path(const std::string& dos_name) const {
-  const HostDirectoryLister lister;
-  return resolve_dos_path(dos_name, lister, base_dir_);
+  const HostFolders folders;
+  return resolve_dos_path(dos_name, folders, base_dir_);
 }
 
 Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {

@@ -215,6 +215,36 @@ TEST_F(FileTransfer, NamesAreUpperCasedLettersOnly) {
   EXPECT_EQ(work_byte(0), 2);
 }
 
+// The name is looked up as typed before its upper-cased form, and typed
+// CP437 characters reach the host name they spell in UTF-8; the screen
+// keeps the upper-cased name.
+struct NameCase {
+  const char* typed;
+  const char* shown;
+  std::uint8_t first_byte;  // of the file that was read
+};
+
+class TypedNames : public FileTransfer, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(TypedNames, ReachTheFileTheySpell) {
+  write_file_bytes(dir.file("abc.bin"), {0x61});
+  write_file_bytes(dir.file("ABC.BIN"), {0x41});
+  write_file_bytes(dir.file("\xC3\xA9.bin"), {0xE9});
+  write_file_bytes(dir.file("\xC3\x89"), {0xC9});
+  file_transfer(CMD_READ, GetParam().typed, "1", "1", "0", R);
+  EXPECT_TRUE(errors().empty()) << GetParam().typed;
+  EXPECT_EQ(work_byte(0), GetParam().first_byte) << GetParam().typed;
+  EXPECT_EQ(std::string(ps.file_name.data()), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedNames,
+    ::testing::Values(NameCase{"abc.bin", "ABC.BIN", 0x61}, NameCase{"ABC.BIN", "ABC.BIN", 0x41},
+                      NameCase{"Abc.Bin", "ABC.BIN", 0x41}, NameCase{"\x82.bin", "\x82.BIN", 0xE9},
+                      NameCase{"\x90.BIN", "\x90.BIN", 0xE9}, NameCase{"\x90", "\x90", 0xC9},
+                      NameCase{"\x82", "\x82", 0xC9}),
+    [](const auto& info) { return "name_" + std::to_string(info.index); });
+
 TEST_F(FileTransfer, InMemoryModeTheBytesGoToTheSegment) {
   dispatch_command(ps, CMD_VIEW);
   run(CMD_CHANGE_BUFFER, join({text("3000"), {keys::ENTER}}));
