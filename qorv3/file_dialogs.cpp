@@ -44,25 +44,35 @@ void enter_byte_count(TerminalState& s) {
 // straight on to closing the file.
 enum class Outcome { IO_FAILED, CLOSE };
 
-// The file's length, which the dialogue keeps in 32 signed bits; a file
-// longer than that, or one without a length, fails as a seek does.
+constexpr std::int64_t LAST_START_BYTE = std::numeric_limits<std::int32_t>::max();
+
+// The file's length, 64 bits wide; the starting byte keeps its 32-bit field,
+// so the first 2 GiB of a longer file are reachable. False when the file
+// has no length (a failure as a seek's).
 bool measure(TerminalState& s) {
   const platform::Result<std::int64_t> length = s.pc->files().seek_end(s.file_handle);
-  if (!length || *length > std::numeric_limits<std::int32_t>::max()) return false;
-  s.file_length = static_cast<std::int32_t>(*length);
+  if (!length) return false;
+  s.file_length = *length;
+  print(s, format("\nThe file is %lld bytes in length\n", static_cast<long long>(s.file_length)));
+  return true;
+}
+
+// Refuses a starting byte past the highest the dialogue allows (the file's
+// length for a write, the last byte for a read, and no further than the
+// field can hold), with its message.
+bool start_too_far(TerminalState& s, std::int64_t start, std::int64_t highest) {
+  const std::int64_t most = std::min(highest, LAST_START_BYTE);
+  if (start <= most) return false;
+  print(s, format("\nMaximum starting byte is %lld", static_cast<long long>(most)));
   return true;
 }
 
 Outcome read_range(TerminalState& s) {
   platform::FileService& f = s.pc->files();
   if (!measure(s)) return Outcome::IO_FAILED;
-  print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStarting byte: ");
   const std::int64_t start = enter_start_byte(s);
-  if (start >= s.file_length) {
-    print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length) - 1));
-    return Outcome::CLOSE;
-  }
+  if (start_too_far(s, start, s.file_length - 1)) return Outcome::CLOSE;
   if (start < 0) {
     print(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;
@@ -91,13 +101,9 @@ Outcome read_range(TerminalState& s) {
 Outcome write_range(TerminalState& s) {
   platform::FileService& f = s.pc->files();
   if (!measure(s)) return Outcome::IO_FAILED;
-  print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStart the write at byte: ");
   const std::int64_t start = enter_start_byte(s);
-  if (start > s.file_length) {
-    print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length)));
-    return Outcome::CLOSE;
-  }
+  if (start_too_far(s, start, s.file_length)) return Outcome::CLOSE;
   if (start < 0) {
     print(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;

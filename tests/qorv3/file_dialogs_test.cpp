@@ -2,8 +2,10 @@
 // host failures from a file layer that fails on request.
 #include "qorv3/file_dialogs.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -188,6 +190,34 @@ TEST_F(FileDialogs, FiveDigitCountTakesFourAndLeavesOnePending) {
   EXPECT_EQ(s.byte_count, 1234);
   EXPECT_EQ(s.transfer_count, 1234);
   EXPECT_EQ(s.line_input.rest(), "5\n");
+}
+
+TEST_F(FileDialogs, AFileOf3GibibytesOpensAndItsFirst2AreReachable) {
+  const std::string path = dir.file("BIG.BIN");
+  write_file_bytes(path, {});
+  constexpr std::int64_t SIZE = std::int64_t{3} << 30;
+  if (::truncate(path.c_str(), SIZE) != 0) GTEST_SKIP() << "no sparse 3 GiB file here";
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::uint8_t mark[] = {0x5A, 0xA5};
+    ASSERT_EQ(::pwrite(fd, mark, 2, 2147483646), 2);
+    ::close(fd);
+  }
+  command('R', "BIG.BIN\r2147483646\r9\rY");
+  EXPECT_NE(said().find("\nThe file is 3221225472 bytes in length\n"), std::string::npos) << said();
+  EXPECT_NE(said().find("\nDone!  9 bytes read.\n"), std::string::npos) << said();
+  EXPECT_EQ(s.buffer[0], 0x5A);
+  EXPECT_EQ(s.buffer[1], 0xA5);
+  for (const char* far : {"2147483648", "3221225471", "9999999999"}) {
+    command('R', std::string("BIG.BIN\r") + far + "\rY");
+    EXPECT_NE(said().find("\nMaximum starting byte is 2147483647"), std::string::npos) << far;
+    command('W', std::string("BIG.BIN\r") + far + "\rY");
+    EXPECT_NE(said().find("\nMaximum starting byte is 2147483647"), std::string::npos) << far;
+  }
+  command('W', "BIG.BIN\r0\r2\rWY");
+  EXPECT_NE(said().find("\nDone!  2 bytes written.\n"), std::string::npos) << said();
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(SIZE));
 }
 
 TEST_F(FileDialogs, ADeviceOrAFolderCannotBeOpenedToRead) {
