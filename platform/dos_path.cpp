@@ -79,6 +79,28 @@ std::optional<std::string> find_component(const HostDirectory& host, const std::
       dir, [&](std::string_view entry) { return same_name_ignoring_case(entry, part); });
 }
 
+// The components of a DOS name, spelled for the host, and in root the
+// folder they start from (the base, or "/" for an absolute name).
+std::vector<std::string> split_name(std::string_view name, const std::string& base_dir,
+                                    std::string& root) {
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+    name.remove_prefix(2);
+  std::vector<std::string> parts;
+  std::string part;
+  const bool absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');
+  for (const char c : name) {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) parts.push_back(host_spelling(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(host_spelling(part));
+  root = absolute ? "/" : base_dir;
+  return parts;
+}
+
 }  // namespace
 
 std::string host_spelling(std::string_view component) {
@@ -120,25 +142,16 @@ std::optional<std::string> HostFolders::find_entry(
   return std::nullopt;
 }
 
+std::string written_dos_path(std::string_view name, const std::string& base_dir) {
+  std::string root;
+  const std::vector<std::string> parts = split_name(name, base_dir, root);
+  return join_all(root, parts);
+}
+
 std::string resolve_dos_path(std::string_view name, const HostDirectory& host,
                              const std::string& base_dir) {
-  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-    name.remove_prefix(2);
-
-  std::vector<std::string> parts;
-  std::string part;
-  const bool absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');
-  for (const char c : name) {
-    if (c == '\\' || c == '/') {
-      if (!part.empty()) parts.push_back(host_spelling(part));
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(host_spelling(part));
-
-  const std::string root = absolute ? "/" : base_dir;
+  std::string root;
+  const std::vector<std::string> parts = split_name(name, base_dir, root);
   const std::string written = join_all(root, parts);
   if (parts.empty() || host.exists(written)) return written;
   std::vector<std::string> upper = parts;

@@ -44,6 +44,11 @@ class HostFolders : public HostDirectory {
 std::string resolve_dos_path(std::string_view name, const HostDirectory& host,
                              const std::string& base_dir = "");
 
+// The host path of the name as written (its components spelled for the
+// host), with no look-up: what a caller may try to open before it asks
+// resolve_dos_path for a path that is there.
+std::string written_dos_path(std::string_view name, const std::string& base_dir = "");
+
 // The host spelling of a name's component: itself when it is valid UTF-8,
 // else its bytes as CP437 characters in UTF-8.
 std::string host_spelling(std::string_view component);

@@ -50,14 +50,28 @@ std::string HostFiles::host_path(const std::string& dos_name) const {
 Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
   const HostStep step =
       access == FileAccess::READ ? HostStep::OPEN_TO_READ : HostStep::OPEN_TO_WRITE;
-  const std::string path = host_path(dos_name);
-  if (path.empty()) return host_failure(step, "cannot open", ENOENT);
   const int mode = access == FileAccess::READ    ? O_RDONLY
                    : access == FileAccess::WRITE ? O_WRONLY
                                                  : O_RDWR;
   // O_NONBLOCK keeps a FIFO without a partner from holding the open; a
   // character device written as a stream has it cleared again.
-  const int fd = ::open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const auto open_path = [mode](const std::string& p) {
+    return p.empty() ? (errno = ENOENT, -1)
+                     : ::open(p.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  };
+  // The name as written costs one open; only a name that is not there so
+  // is looked up whatever its case.
+  std::string path = written_dos_path(dos_name, base_dir_);
+  int fd = open_path(path);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    const int missing = errno;
+    const std::string found = host_path(dos_name);
+    errno = missing;
+    if (found != path) {
+      path = found;
+      fd = open_path(path);
+    }
+  }
   if (fd < 0) return host_failure(step, "cannot open", errno);
   struct stat st {};
   std::optional<Failure> refused;
