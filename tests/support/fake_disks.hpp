@@ -24,6 +24,9 @@ class FakeDisks : public platform::DiskService {
   };
   std::map<int, Drive> drives;
   std::optional<std::uint8_t> forced_error;
+  // Finding the sector size fails with this DOS error code (a drive whose
+  // image cannot be reached).
+  std::optional<std::uint8_t> size_error;
   // The transfer with this 0-based number (counting reads and writes) fails
   // with the DOS error code fail_transfer_code.
   std::optional<int> fail_transfer;
@@ -32,6 +35,7 @@ class FakeDisks : public platform::DiskService {
   int writes = 0;
 
   platform::Result<unsigned> bytes_per_sector(int drive) override {
+    if (size_error) return fail(static_cast<platform::DosError>(*size_error));
     auto it = drives.find(drive);
     if (it == drives.end()) return fail(platform::DosError::UNKNOWN_UNIT);
     return it->second.sector_size;
