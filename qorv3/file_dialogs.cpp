@@ -13,6 +13,9 @@
 namespace qorv3 {
 namespace {
 
+// Where a dialogue starts on its cleared screen (rows and columns from 1).
+constexpr int DIALOGUE_ROW = 1, DIALOGUE_COL = 3;
+constexpr int COUNT_DIGITS = 4;  // "%4d"
 constexpr const char* IO_ERROR = "\nAn error (seek/read) has occurred - closing file.";
 
 // The file name is the whole word typed, however long (a host path may
@@ -37,7 +40,8 @@ std::int64_t enter_start_byte(TerminalState& s) {
 
 void enter_byte_count(TerminalState& s) {
   std::int64_t v = 0;
-  if (scan_number(s.line_input, *s.console, 10, 4, v)) s.byte_count = static_cast<std::uint16_t>(v);
+  if (scan_number(s.line_input, *s.console, 10, COUNT_DIGITS, v))
+    s.byte_count = static_cast<std::uint16_t>(v);
 }
 
 // How a dialogue's checks and transfer ended: with the error message, or
@@ -154,7 +158,7 @@ void run_pass(TerminalState& s, platform::FileAccess access) {
 void read_file(TerminalState& s) {
   for (;;) {
     clear_screen(s);
-    move_cursor(s, 1, 3);
+    move_cursor(s, DIALOGUE_ROW, DIALOGUE_COL);
     print(s, "\nFile to read: \x1b[K");
     enter_file_name(s);
     run_pass(s, platform::FileAccess::READ);
@@ -167,7 +171,7 @@ void read_file(TerminalState& s) {
 void write_file(TerminalState& s) {
   for (;;) {
     clear_screen(s);
-    move_cursor(s, 1, 3);
+    move_cursor(s, DIALOGUE_ROW, DIALOGUE_COL);
     print(s, "\nFile to write to: ");
     enter_file_name(s);
     run_pass(s, platform::FileAccess::WRITE);

@@ -18,6 +18,10 @@ namespace qorv {
 namespace {
 
 constexpr int NAME_ROW = 9, NAME_COL = 12, NAME_WIDTH = 54, NAME_HEIGHT = 3;
+// Interior rows of the command panel, and the column the labels start at.
+constexpr int SIZE_ROW = 5, START_ROW = 7, COUNT_ROW = 8, BUFFER_START_ROW = 9, CONFIRM_ROW = 10,
+              MOVED_ROW = 11, PAUSE_ROW = 13, LABEL_COL = 1;
+constexpr int START_DIGITS = 8, COUNT_DIGITS = 5, BUFFER_DIGITS = 5;
 constexpr int FILE_NAME_CHARS = FILE_NAME_BYTES - 1;
 
 // The entry window for the file name; false when it cannot be opened.
@@ -83,32 +87,34 @@ void file_transfer(ProgramState& ps, TransferDirection direction) {
   const platform::Result<std::int64_t> measured = files.seek_end(file.handle());
   if (!measured) return show_error(ps, err::STREAM_POSITIONING);
   const std::int64_t size = *measured;
-  panel_text(ps, 5, 1, ps.command_panel->text_attr, "FILESZ:  %8llu",
+  panel_text(ps, SIZE_ROW, LABEL_COL, ps.command_panel->text_attr, "FILESZ:  %8llu",
              static_cast<unsigned long long>(size));
 
-  ps.file_start = edit_transfer_field(ps, 7, "FILE ST: ", ps.file_start, 8, FieldWidth::BITS_32);
+  ps.file_start = edit_transfer_field(ps, START_ROW, "FILE ST: ", ps.file_start, START_DIGITS,
+                                      FieldWidth::BITS_32);
   if (read && ps.file_start == 0) return;
   if (read && ps.file_start > static_cast<std::uint64_t>(size))
     return show_error(ps, err::PAST_EOF);
-  ps.file_count = edit_transfer_field(ps, 8, "XFER CT: ", ps.file_count, 5, FieldWidth::BITS_32);
+  ps.file_count = edit_transfer_field(ps, COUNT_ROW, "XFER CT: ", ps.file_count, COUNT_DIGITS,
+                                      FieldWidth::BITS_32);
   if (ps.file_count == 0) return;
-  ps.file_buffer_start = static_cast<std::uint16_t>(
-      edit_transfer_field(ps, 9, "BUFF ST: ", ps.file_buffer_start, 5, FieldWidth::BITS_16));
+  ps.file_buffer_start = static_cast<std::uint16_t>(edit_transfer_field(
+      ps, BUFFER_START_ROW, "BUFF ST: ", ps.file_buffer_start, BUFFER_DIGITS, FieldWidth::BITS_16));
   if (std::uint64_t{ps.file_buffer_start} + ps.file_count > BUFFER_BYTES)
     return show_error(ps, err::BUFFER_BOUNDARY);
 
   const std::int64_t position = ps.file_start == 0 ? 0 : std::int64_t{ps.file_start} - 1;
   const platform::Result<std::int64_t> at = files.seek_set(file.handle(), position);
   if (!at || *at != position) return show_error(ps, err::STREAM_POSITIONING);
-  if (!confirm_transfer(ps, direction, 10)) return;
+  if (!confirm_transfer(ps, direction, CONFIRM_ROW)) return;
 
   const bool moved =
       read ? read_bytes(ps, files, file.handle(), static_cast<std::uint64_t>(size - position))
            : write_bytes(ps, files, file);
   if (!moved) return;
-  wn_locate(ps.command_panel, 11, 1);
+  wn_locate(ps.command_panel, MOVED_ROW, LABEL_COL);
   wn_printf(ps.command_panel, "XFERED: %5lu", static_cast<unsigned long>(ps.file_count));
-  wn_puts(ps.command_panel, 13, 1, "PAUSED...");
+  wn_puts(ps.command_panel, PAUSE_ROW, LABEL_COL, "PAUSED...");
   read_key(ps.pc);
 }
 
