@@ -144,6 +144,30 @@ else
   echo "no read-only loop device here: that case is not run"
 fi
 
+# The page view: a folder as its FILE source cannot be opened; sectors of
+# an image that is not there are a drive that is not ready, as in READ.
+start_qorv "$dir/missing.img"
+tmux_keys P
+tmux_wait_for "FILE DUMP:   OFF"
+tmux_keys Down Down Down Down Space DC
+tmux_type FOLDER
+tmux_keys Enter
+tmux_wait_for "FILE NAME:   FOLDER"
+tmux_keys Down Down Down Down Down Down Down Down Space
+tmux_wait_for "ACCESS MODE:   FILE"
+tmux_keys End
+error_box "DATA ERROR!"
+tmux_wait_for "FILE DUMP:   OFF"
+tmux_keys Space
+tmux_wait_for "ACCESS MODE:   ABSOLUTE"
+tmux_keys End
+error_box "DRIVE NOT READY!"
+tmux_wait_for "FILE DUMP:   OFF"
+tmux_keys Escape
+tmux_wait_gone "PAGE OPERATION"
+tmux_keys Z
+tmux_wait_gone "SEG: 0x...."
+
 # qorv3 on key scripts.
 cd "$dir"
 python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 4)' >"$dir/rec.img"
