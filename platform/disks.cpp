@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+
+#include "platform/host_errors.hpp"
 
 namespace platform {
 namespace {
@@ -17,6 +20,7 @@ namespace {
 // Closes the descriptor it holds; close() reports whether closing worked.
 class Fd {
  public:
+  Fd() = default;
   explicit Fd(int fd) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
@@ -24,6 +28,7 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  void hold(int fd) { fd_ = fd; }
   bool valid() const { return fd_ >= 0; }
   bool close() {
     const int fd = fd_;
@@ -32,7 +37,7 @@ class Fd {
   }
 
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
 struct Geometry {
@@ -40,47 +45,77 @@ struct Geometry {
   std::uint64_t size = 0;
 };
 
+Failure unknown_unit(int drive) {
+  return Failure{DosError::UNKNOWN_UNIT, drive_variable(drive) + " is not set"};
+}
+
 // Finds the sector size and byte length of an open image or block device.
-bool probe(int fd, Geometry& g) {
+Result<Geometry> probe(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
+  Geometry g;
+  if (::fstat(fd, &st) != 0) return host_failure(HostStep::OPEN_TO_READ, "cannot measure", errno);
   if (S_ISBLK(st.st_mode)) {
     int logical = 0;
     std::uint64_t bytes = 0;
-    if (::ioctl(fd, BLKSSZGET, &logical) != 0 || logical <= 0) return false;
-    if (::ioctl(fd, BLKGETSIZE64, &bytes) != 0) return false;
+    if (::ioctl(fd, BLKSSZGET, &logical) != 0 || logical <= 0 ||
+        ::ioctl(fd, BLKGETSIZE64, &bytes) != 0)
+      return host_failure(HostStep::OPEN_TO_READ, "cannot measure", errno);
     g.sector_size = static_cast<unsigned>(logical);
     g.size = bytes;
-    return true;
+    return g;
   }
-  if (!S_ISREG(st.st_mode)) return false;
+  if (!S_ISREG(st.st_mode)) return Failure{DosError::NOT_READY, "not a disk image or block device"};
   g.size = static_cast<std::uint64_t>(st.st_size);
   std::uint8_t head[13] = {};
   const ssize_t got = ::pread(fd, head, sizeof head, 0);
-  if (got < 0) return false;
+  if (got < 0) return host_failure(HostStep::READ, "cannot read", errno);
   g.sector_size = boot_sector_size(std::span<const std::uint8_t>(head, static_cast<size_t>(got)));
-  return true;
+  return g;
 }
 
 // Whether count sectors from first on lie wholly inside the image or device.
-bool inside(const Geometry& g, std::uint64_t first, std::uint64_t count) {
-  const std::uint64_t end = (first + count) * g.sector_size;
-  return end <= g.size;
+Status inside(const Geometry& g, std::uint64_t first, std::uint64_t count) {
+  if ((first + count) * g.sector_size <= g.size) return {};
+  return Failure{DosError::SECTOR_NOT_FOUND,
+                 "sector " + std::to_string(first + count - 1) + " is past the end"};
 }
 
 // Opens an image or device without blocking (a FIFO would wait for a writer)
-// and clears O_NONBLOCK again for the transfer; -1 on failure, with errno.
-int open_device(const std::string& path, int flags) {
+// and clears O_NONBLOCK again for the transfer.
+Result<int> open_device(const std::string& path, int flags, HostStep step) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return host_failure(step, "cannot open " + path, errno);
   const int now = ::fcntl(fd, F_GETFL);
   if (now < 0 || ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) {
     const int e = errno;
     ::close(fd);
-    errno = e;
-    return -1;
+    return host_failure(step, "cannot open " + path, e);
   }
   return fd;
+}
+
+// Opens a drive's image or device (path, unset for no such drive) for
+// reading into fd, and measures it.
+Result<Geometry> open_to_read(const std::optional<std::string>& path, int drive, Fd& fd) {
+  if (!path) return unknown_unit(drive);
+  const Result<int> opened = open_device(*path, O_RDONLY, HostStep::OPEN_TO_READ);
+  if (!opened) return opened.failure();
+  fd.hold(*opened);
+  return probe(fd.get());
+}
+
+// Puts size bytes from data at byte offset at of the image or device, and
+// syncs them.
+Status write_at(int fd, const std::uint8_t* data, std::size_t size, off_t at) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return host_failure(HostStep::WRITE, "cannot write", n == 0 ? EIO : errno);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return host_failure(HostStep::WRITE, "cannot sync", errno);
+  return {};
 }
 
 }  // namespace
@@ -108,87 +143,67 @@ std::optional<std::string> HostDisks::path_of(int drive) const {
   return paths_(drive);
 }
 
-DiskStatus HostDisks::bytes_per_sector(int drive, unsigned& bytes) {
-  const auto path = path_of(drive);
-  if (!path) return DiskStatus::failure(DiskError::UNKNOWN_UNIT);
-  Fd fd(open_device(*path, O_RDONLY));
-  Geometry g;
-  if (!fd.valid() || !probe(fd.get(), g)) return DiskStatus::failure(DiskError::NOT_READY);
-  if (!fd.close()) return DiskStatus::failure(DiskError::NOT_READY);
-  bytes = g.sector_size;
-  return DiskStatus::success();
+Result<unsigned> HostDisks::bytes_per_sector(int drive) {
+  Fd fd;
+  const Result<Geometry> g = open_to_read(path_of(drive), drive, fd);
+  if (!g) return g.failure();
+  if (!fd.close()) return host_failure(HostStep::READ, "cannot close", errno);
+  return g->sector_size;
 }
 
-DiskStatus HostDisks::read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) {
+Status HostDisks::read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) {
   return read_sectors(drive, sector, 1, out);
 }
 
-DiskStatus HostDisks::read_sectors(int drive, std::uint32_t first, unsigned count,
-                                   std::span<std::uint8_t> out) {
-  const auto path = path_of(drive);
-  if (!path) return DiskStatus::failure(DiskError::UNKNOWN_UNIT);
-  Fd fd(open_device(*path, O_RDONLY));
-  Geometry g;
-  if (!fd.valid() || !probe(fd.get(), g)) return DiskStatus::failure(DiskError::NOT_READY);
-  if (!inside(g, first, count)) return DiskStatus::failure(DiskError::SECTOR_NOT_FOUND);
-  const std::size_t bytes = std::size_t{count} * g.sector_size;
-  if (out.size() < bytes) return DiskStatus::failure(DiskError::READ_FAULT);
-  const off_t base = static_cast<off_t>(std::uint64_t{first} * g.sector_size);
+Status HostDisks::read_sectors(int drive, std::uint32_t first, unsigned count,
+                               std::span<std::uint8_t> out) {
+  Fd fd;
+  const Result<Geometry> g = open_to_read(path_of(drive), drive, fd);
+  if (!g) return g.failure();
+  if (Status in = inside(*g, first, count); !in) return in;
+  const std::size_t bytes = std::size_t{count} * g->sector_size;
+  if (out.size() < bytes) return Failure{DosError::READ_FAULT, "buffer too small"};
+  const off_t base = static_cast<off_t>(std::uint64_t{first} * g->sector_size);
   std::size_t done = 0;
   while (done < bytes) {
     const ssize_t n =
         ::pread(fd.get(), out.data() + done, bytes - done, base + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return DiskStatus::failure(DiskError::READ_FAULT);
+    if (n <= 0) return host_failure(HostStep::READ, "cannot read", n == 0 ? EIO : errno);
     done += static_cast<std::size_t>(n);
   }
-  if (!fd.close()) return DiskStatus::failure(DiskError::READ_FAULT);
-  return DiskStatus::success();
+  if (!fd.close()) return host_failure(HostStep::READ, "cannot close", errno);
+  return {};
 }
 
-DiskStatus HostDisks::write_sector(int drive, std::uint16_t sector,
-                                   std::span<const std::uint8_t> in) {
+Status HostDisks::write_sector(int drive, std::uint16_t sector, std::span<const std::uint8_t> in) {
   const auto path = path_of(drive);
-  if (!path) return DiskStatus::failure(DiskError::UNKNOWN_UNIT);
+  if (!path) return unknown_unit(drive);
   struct stat st {};
-  if (::stat(path->c_str(), &st) != 0) return DiskStatus::failure(DiskError::NOT_READY);
+  if (::stat(path->c_str(), &st) != 0)
+    return host_failure(HostStep::OPEN_TO_READ, "cannot open " + *path, errno);
   if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
-    return DiskStatus::failure(DiskError::NOT_READY);
-  if (::access(path->c_str(), R_OK) != 0) return DiskStatus::failure(DiskError::NOT_READY);
+    return Failure{DosError::NOT_READY, "not a disk image or block device"};
+  if (::access(path->c_str(), R_OK) != 0)
+    return host_failure(HostStep::OPEN_TO_READ, "cannot open " + *path, errno);
   // An image with no write permission bits is a write-protected disk, even
   // for a user whom the host would let write it.
-  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
-    return DiskStatus::failure(DiskError::WRITE_PROTECTED);
+  if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open " + *path, EACCES);
   // O_EXCL on a block device fails while the device is mounted or in use.
-  Fd fd(open_device(*path, O_RDWR | (S_ISBLK(st.st_mode) ? O_EXCL : 0)));
-  if (!fd.valid()) {
-    switch (errno) {
-      case EACCES:
-      case EPERM:
-      case EROFS:
-      case EBUSY:
-      case ETXTBSY:
-        return DiskStatus::failure(DiskError::WRITE_PROTECTED);
-      default:
-        return DiskStatus::failure(DiskError::NOT_READY);
-    }
-  }
-  Geometry g;
-  if (!probe(fd.get(), g)) return DiskStatus::failure(DiskError::NOT_READY);
-  if (!inside(g, sector, 1)) return DiskStatus::failure(DiskError::SECTOR_NOT_FOUND);
-  if (in.size() < g.sector_size) return DiskStatus::failure(DiskError::WRITE_FAULT);
-  const off_t base = static_cast<off_t>(sector) * g.sector_size;
-  std::size_t done = 0;
-  while (done < g.sector_size) {
-    const ssize_t n =
-        ::pwrite(fd.get(), in.data() + done, g.sector_size - done, base + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return DiskStatus::failure(DiskError::WRITE_FAULT);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd.get()) != 0) return DiskStatus::failure(DiskError::WRITE_FAULT);
-  if (!fd.close()) return DiskStatus::failure(DiskError::WRITE_FAULT);
-  return DiskStatus::success();
+  const Result<int> opened =
+      open_device(*path, O_RDWR | (S_ISBLK(st.st_mode) ? O_EXCL : 0), HostStep::OPEN_TO_WRITE);
+  if (!opened) return opened.failure();
+  Fd fd(*opened);
+  const Result<Geometry> g = probe(fd.get());
+  if (!g) return g.failure();
+  if (Status inside_disk = inside(*g, sector, 1); !inside_disk) return inside_disk;
+  if (in.size() < g->sector_size) return Failure{DosError::WRITE_FAULT, "buffer too small"};
+  const Status put =
+      write_at(fd.get(), in.data(), g->sector_size, static_cast<off_t>(sector) * g->sector_size);
+  if (!put) return put;
+  if (!fd.close()) return host_failure(HostStep::WRITE, "cannot close", errno);
+  return {};
 }
 
 }  // namespace platform

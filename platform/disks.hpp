@@ -1,6 +1,7 @@
 // DOS absolute disk access: drive numbers (0 = A ... 25 = Z) mapped to disk
 // image files or block devices, one sector at a time by 16-bit logical sector
-// number, with failures reported as DOS disk error codes.
+// number, with failures reported as DOS disk error numbers (platform/
+// host_errors.hpp maps the host's errors onto them).
 //
 // Drive X is the path in QORV_DRIVE_X; an unset variable means no such drive.
 // Every call opens the image or device, does its one transfer and closes it.
@@ -14,45 +15,29 @@
 #include <span>
 #include <string>
 
+#include "platform/result.hpp"
+
 namespace platform {
 
 constexpr int DRIVE_COUNT = 26;
-
-// The DOS driver error codes that absolute disk read and write return.
-enum class DiskError : std::uint8_t {
-  WRITE_PROTECTED = 0,   // read-only image or device, or a block device in use
-  UNKNOWN_UNIT = 1,      // no such drive
-  NOT_READY = 2,         // image or device missing or unreadable
-  SECTOR_NOT_FOUND = 8,  // sector beyond the end, or only partly inside it
-  WRITE_FAULT = 10,      // the host write failed
-  READ_FAULT = 11,       // the host read failed
-};
-
-// A success or a DOS disk error code.
-struct DiskStatus {
-  bool ok = true;
-  DiskError error = DiskError::WRITE_PROTECTED;
-
-  static DiskStatus success() { return {}; }
-  static DiskStatus failure(DiskError e) { return {false, e}; }
-};
 
 // What the programs use of absolute disk access; tests may put a fake in.
 class DiskService {
  public:
   virtual ~DiskService() = default;
   // Bytes per sector of a drive; fails for a drive that is unset or missing.
-  virtual DiskStatus bytes_per_sector(int drive, unsigned& bytes) = 0;
+  virtual Result<unsigned> bytes_per_sector(int drive) = 0;
   // Reads one sector into the start of out (which must hold a whole sector).
-  virtual DiskStatus read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) = 0;
+  virtual Status read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) = 0;
   // Reads count consecutive sectors from first on into the start of out
   // (which must hold them all), in one call: all of them, or a failure.
-  virtual DiskStatus read_sectors(int drive, std::uint32_t first, unsigned count,
-                                  std::span<std::uint8_t> out) = 0;
+  virtual Status read_sectors(int drive, std::uint32_t first, unsigned count,
+                              std::span<std::uint8_t> out) = 0;
   // Writes one sector from the start of in (which must hold a whole sector)
-  // and puts it on the image or device (synced) before it returns.
-  virtual DiskStatus write_sector(int drive, std::uint16_t sector,
-                                  std::span<const std::uint8_t> in) = 0;
+  // and puts it on the image or device (synced) before it returns. Every
+  // byte a program writes to a disk goes through here.
+  virtual Status write_sector(int drive, std::uint16_t sector,
+                              std::span<const std::uint8_t> in) = 0;
 };
 
 // Disks of the host: images and block devices named by path.
@@ -65,12 +50,11 @@ class HostDisks : public DiskService {
   // Drives from the QORV_DRIVE_A ... QORV_DRIVE_Z environment variables.
   static HostDisks from_environment();
 
-  DiskStatus bytes_per_sector(int drive, unsigned& bytes) override;
-  DiskStatus read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) override;
-  DiskStatus read_sectors(int drive, std::uint32_t first, unsigned count,
-                          std::span<std::uint8_t> out) override;
-  DiskStatus write_sector(int drive, std::uint16_t sector,
-                          std::span<const std::uint8_t> in) override;
+  Result<unsigned> bytes_per_sector(int drive) override;
+  Status read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) override;
+  Status read_sectors(int drive, std::uint32_t first, unsigned count,
+                      std::span<std::uint8_t> out) override;
+  Status write_sector(int drive, std::uint16_t sector, std::span<const std::uint8_t> in) override;
 
  private:
   std::optional<std::string> path_of(int drive) const;

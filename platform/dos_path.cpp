@@ -1,23 +1,59 @@
-// DOS name -> host path, component by component.
+// DOS name -> host path: the whole path first, component by component only
+// when it is not there as written.
 #include "platform/dos_path.hpp"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
-#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <vector>
+
+#include "platform/terminal/cp437.hpp"
 
 namespace platform {
 namespace {
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+constexpr char32_t INVALID = 0xFFFFFFFF;
+
+// The code point at s[i] (moving i past it), or INVALID for a byte that
+// starts no well-formed UTF-8 sequence (i moves past that byte).
+char32_t decode_utf8(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i++]);
+  if (b < 0x80) return b;
+  const int more = b >= 0xF5 ? -1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : -1;
+  if (more < 0 || i + static_cast<std::size_t>(more) > s.size()) return INVALID;
+  char32_t u = b & (0x3F >> more);
+  for (int k = 0; k < more; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+    if ((c & 0xC0) != 0x80) return INVALID;
+    u = (u << 6) | (c & 0x3F);
   }
+  const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+  if (u < least[more] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return INVALID;
+  i += static_cast<std::size_t>(more);
+  return u;
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();)
+    if (decode_utf8(s, i) == INVALID) return false;
   return true;
+}
+
+// The lower-case partner of the capital letters CP437 has: ASCII, Latin-1
+// (without the multiplication sign) and Greek.
+char32_t fold_case(char32_t u) {
+  if (u >= 'A' && u <= 'Z') return u + 0x20;
+  if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return u + 0x20;
+  if (u >= 0x391 && u <= 0x3A9 && u != 0x3A2) return u + 0x20;
+  return u;
+}
+
+std::string upper_ascii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
 }
 
 std::string join(const std::string& dir, const std::string& name) {
@@ -26,64 +62,112 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::string>> HostDirectoryLister::entries(const std::string& dir) const {
-  const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()),
-                                              ::closedir);
-  if (!d) return std::nullopt;
-  std::vector<std::string> names;
-  while (const dirent* e = ::readdir(d.get())) {
-    const std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  return names;
+std::string join_all(const std::string& root, const std::vector<std::string>& parts) {
+  std::string path = root;
+  for (const std::string& p : parts) path = join(path, p);
+  return path;
 }
 
-std::string resolve_dos_path(std::string_view name, const DirectoryLister& lister,
-                             const std::string& base_dir) {
+// The component of dir that part names: as written, upper-cased, or the
+// first entry that matches ignoring case; nothing when none is there.
+std::optional<std::string> find_component(const HostDirectory& host, const std::string& dir,
+                                          const std::string& part) {
+  if (part == "." || part == ".." || host.exists(join(dir, part))) return part;
+  const std::string upper = upper_ascii(part);
+  if (upper != part && host.exists(join(dir, upper))) return upper;
+  return host.find_entry(
+      dir, [&](std::string_view entry) { return same_name_ignoring_case(entry, part); });
+}
+
+// The components of a DOS name, spelled for the host, and in root the
+// folder they start from (the base, or "/" for an absolute name).
+std::vector<std::string> split_name(std::string_view name, const std::string& base_dir,
+                                    std::string& root) {
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
     name.remove_prefix(2);
-
   std::vector<std::string> parts;
   std::string part;
   const bool absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');
   for (const char c : name) {
     if (c == '\\' || c == '/') {
-      if (!part.empty()) parts.push_back(part);
+      if (!part.empty()) parts.push_back(host_spelling(part));
       part.clear();
     } else {
       part += c;
     }
   }
-  if (!part.empty()) parts.push_back(part);
+  if (!part.empty()) parts.push_back(host_spelling(part));
+  root = absolute ? "/" : base_dir;
+  return parts;
+}
 
-  std::string dir = absolute ? "/" : base_dir;
-  std::string result = dir;
+}  // namespace
+
+std::string host_spelling(std::string_view component) {
+  if (valid_utf8(component)) return std::string(component);
+  std::string out;
+  for (const char c : component)
+    out += terminal::utf8_encode(terminal::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::size_t i0 = i, j0 = j;
+    const char32_t x = decode_utf8(a, i), y = decode_utf8(b, j);
+    if (x == INVALID || y == INVALID) {
+      if (a.substr(i0, i - i0) != b.substr(j0, j - j0)) return false;
+    } else if (fold_case(x) != fold_case(y)) {
+      return false;
+    }
+  }
+  return i == a.size() && j == b.size();
+}
+
+bool HostFolders::exists(const std::string& path) const {
+  struct stat st {};
+  return ::stat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> HostFolders::find_entry(
+    const std::string& dir, const std::function<bool(std::string_view)>& match) const {
+  const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()),
+                                              ::closedir);
+  if (!d) return std::nullopt;
+  while (const dirent* e = ::readdir(d.get())) {
+    const std::string_view n = e->d_name;
+    if (n != "." && n != ".." && match(n)) return std::string(n);
+  }
+  return std::nullopt;
+}
+
+std::string written_dos_path(std::string_view name, const std::string& base_dir) {
+  std::string root;
+  const std::vector<std::string> parts = split_name(name, base_dir, root);
+  return join_all(root, parts);
+}
+
+std::string resolve_dos_path(std::string_view name, const HostDirectory& host,
+                             const std::string& base_dir) {
+  std::string root;
+  const std::vector<std::string> parts = split_name(name, base_dir, root);
+  const std::string written = join_all(root, parts);
+  if (parts.empty() || host.exists(written)) return written;
+  std::vector<std::string> upper = parts;
+  for (std::string& p : upper) p = upper_ascii(p);
+  if (upper != parts) {
+    const std::string upper_path = join_all(root, upper);
+    if (host.exists(upper_path)) return upper_path;
+  }
+
+  std::string result = root;
   bool searching = true;
   for (const std::string& p : parts) {
-    std::string chosen = p;
-    if (searching && p != "." && p != "..") {
-      const auto names = lister.entries(dir);
-      searching = false;
-      if (names) {
-        if (std::find(names->begin(), names->end(), p) != names->end()) {
-          searching = true;
-        } else {
-          std::vector<std::string> sorted = *names;
-          std::sort(sorted.begin(), sorted.end());
-          for (const std::string& n : sorted) {
-            if (same_ignoring_case(n, p)) {
-              chosen = n;
-              searching = true;
-              break;
-            }
-          }
-        }
-      }
-    }
-    result = join(result, chosen);
-    dir = result;
+    std::optional<std::string> chosen;
+    if (searching) chosen = find_component(host, result, p);
+    searching = chosen.has_value();
+    result = join(result, chosen.value_or(p));
   }
   return result;
 }

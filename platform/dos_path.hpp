@@ -2,34 +2,58 @@
 //
 // A leading drive "X:" is dropped, so the name is taken relative to the base
 // directory (the working directory when the base is empty); "\" and "/" both
-// separate components. Each component that exists is matched against the
-// directory's entries, an exact match first, else case-insensitively (ASCII),
-// the first such entry in byte order. From the first component that matches
-// nothing on, the name is kept as typed.
+// separate components. A name is in the PC's characters: a component that
+// is not UTF-8 already (as one typed on a pipe is) has its CP437 characters
+// spelled in UTF-8, as the host's names are.
+//
+// The path as written is looked up first, then its upper-cased form (ASCII
+// letters), one look-up each. Only when neither is there is it walked
+// component by component: a component that is there as written, or
+// upper-cased, is taken; otherwise its folder is read, and the first entry
+// in directory order that matches ignoring case (ASCII and the accented and
+// Greek letters of CP437) is taken. From the first component that matches
+// nothing on, the name is kept as written.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
-// Lists the names in a directory; tests may put a fake in.
-class DirectoryLister {
+// The host's folders as the look-up sees them; tests may put a fake in.
+class HostDirectory {
  public:
-  virtual ~DirectoryLister() = default;
-  // The entries of dir (without "." and ".."), or nothing when dir cannot be
-  // read. An empty dir means the working directory.
-  virtual std::optional<std::vector<std::string>> entries(const std::string& dir) const = 0;
+  virtual ~HostDirectory() = default;
+  // Whether path names something (an empty path is the working directory).
+  virtual bool exists(const std::string& path) const = 0;
+  // The first entry of dir (not "." or "..") in directory order for which
+  // match is true, or nothing; an empty dir is the working directory.
+  virtual std::optional<std::string> find_entry(
+      const std::string& dir, const std::function<bool(std::string_view)>& match) const = 0;
 };
 
-class HostDirectoryLister : public DirectoryLister {
+class HostFolders : public HostDirectory {
  public:
-  std::optional<std::vector<std::string>> entries(const std::string& dir) const override;
+  bool exists(const std::string& path) const override;
+  std::optional<std::string> find_entry(
+      const std::string& dir, const std::function<bool(std::string_view)>& match) const override;
 };
 
-std::string resolve_dos_path(std::string_view name, const DirectoryLister& lister,
+std::string resolve_dos_path(std::string_view name, const HostDirectory& host,
                              const std::string& base_dir = "");
+
+// The host path of the name as written (its components spelled for the
+// host), with no look-up: what a caller may try to open before it asks
+// resolve_dos_path for a path that is there.
+std::string written_dos_path(std::string_view name, const std::string& base_dir = "");
+
+// The host spelling of a name's component: itself when it is valid UTF-8,
+// else its bytes as CP437 characters in UTF-8.
+std::string host_spelling(std::string_view component);
+
+// Whether two UTF-8 names are the same ignoring case.
+bool same_name_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace platform

@@ -6,155 +6,179 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <optional>
 
 #include "platform/dos_path.hpp"
+#include "platform/host_errors.hpp"
 
 namespace platform {
+namespace {
+
+constexpr mode_t WRITE_BITS = S_IWUSR | S_IWGRP | S_IWOTH;
+
+Failure bad_handle() {
+  return Failure{DosError::GENERAL_FAILURE, "bad handle"};
+}
+
+// What opening the file of fd amounts to, with st its status: nothing (a
+// file to use), or why it is refused.
+std::optional<Failure> refusal(const struct stat& st, FileAccess access) {
+  const bool writing = access != FileAccess::READ;
+  if (S_ISCHR(st.st_mode) && writing) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) return not_a_file("cannot open");
+  if (writing && (st.st_mode & WRITE_BITS) == 0)
+    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", EACCES);
+  return std::nullopt;
+}
+
+}  // namespace
 
 HostFiles::~HostFiles() {
   for (const auto& [fd, opened] : open_) ::close(fd);
 }
 
-bool HostFiles::fail(const char* what) {
-  error_ = std::string(what) + ": " + std::strerror(errno);
-  return false;
-}
-
-bool HostFiles::known(int handle) {
-  if (open_.count(handle) != 0) return true;
-  errno = EBADF;
-  return fail("bad handle");
+HostFiles::Opened* HostFiles::find(int handle) {
+  auto it = open_.find(handle);
+  return it == open_.end() ? nullptr : &it->second;
 }
 
 std::string HostFiles::host_path(const std::string& dos_name) const {
-  const HostDirectoryLister lister;
-  return resolve_dos_path(dos_name, lister, base_dir_);
+  const HostFolders folders;
+  return resolve_dos_path(dos_name, folders, base_dir_);
 }
 
-int HostFiles::open(const std::string& dos_name, FileAccess access) {
-  const std::string path = host_path(dos_name);
-  if (path.empty()) {
-    errno = ENOENT;
-    fail("cannot open");
-    return -1;
-  }
+Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
+  const HostStep step =
+      access == FileAccess::READ ? HostStep::OPEN_TO_READ : HostStep::OPEN_TO_WRITE;
   const int mode = access == FileAccess::READ    ? O_RDONLY
                    : access == FileAccess::WRITE ? O_WRONLY
                                                  : O_RDWR;
-  // O_NONBLOCK keeps a FIFO without a partner from holding the open; it is
-  // cleared again at once.
-  const int fd = ::open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    fail("cannot open");
-    return -1;
+  // O_NONBLOCK keeps a FIFO without a partner from holding the open; a
+  // character device written as a stream has it cleared again.
+  const auto open_path = [mode](const std::string& p) {
+    return p.empty() ? (errno = ENOENT, -1)
+                     : ::open(p.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  };
+  // The name as written costs one open; only a name that is not there so
+  // is looked up whatever its case.
+  std::string path = written_dos_path(dos_name, base_dir_);
+  int fd = open_path(path);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    const int missing = errno;
+    const std::string found = host_path(dos_name);
+    errno = missing;
+    if (found != path) {
+      path = found;
+      fd = open_path(path);
+    }
   }
+  if (fd < 0) return host_failure(step, "cannot open", errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    fail("cannot open");
-    ::close(fd);
-    return -1;
+  std::optional<Failure> refused;
+  if (::fstat(fd, &st) != 0) refused = host_failure(step, "cannot open", errno);
+  if (!refused) refused = refusal(st, access);
+  const bool stream = S_ISCHR(st.st_mode);
+  if (!refused && stream) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+      refused = host_failure(step, "cannot open", errno);
   }
-  if (access != FileAccess::READ && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
-    errno = EACCES;
-    fail("cannot open");
+  if (refused) {
     ::close(fd);
-    return -1;
+    return *refused;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    fail("cannot open");
-    ::close(fd);
-    return -1;
-  }
-  open_[fd] =
-      Opened{path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  open_[fd] = Opened{path,
+                     static_cast<std::uint64_t>(st.st_dev),
+                     static_cast<std::uint64_t>(st.st_ino),
+                     access != FileAccess::READ,
+                     stream,
+                     0};
   return fd;
 }
 
-std::int64_t HostFiles::seek_end(int handle) {
-  if (!known(handle)) return -1;
+Result<std::int64_t> HostFiles::seek_end(int handle) {
+  Opened* o = find(handle);
+  if (o == nullptr) return bad_handle();
+  if (o->stream) return o->pos = 0;
   struct stat st {};
-  if (::fstat(handle, &st) != 0) return fail("cannot measure"), -1;
-  if (!S_ISREG(st.st_mode)) {
-    errno = ESPIPE;
-    return fail("not a regular file"), -1;
-  }
-  const off_t end = ::lseek(handle, 0, SEEK_END);
-  if (end < 0) return fail("cannot seek"), -1;
-  return end;
+  if (::fstat(handle, &st) != 0) return host_failure(HostStep::READ, "cannot measure", errno);
+  return o->pos = static_cast<std::int64_t>(st.st_size);
 }
 
-std::int64_t HostFiles::seek_set(int handle, std::int64_t pos) {
-  if (!known(handle)) return -1;
-  if (pos < 0) {
-    errno = EINVAL;
-    return fail("cannot seek"), -1;
-  }
-  const off_t at = ::lseek(handle, static_cast<off_t>(pos), SEEK_SET);
-  if (at < 0) return fail("cannot seek"), -1;
-  return at;
+Result<std::int64_t> HostFiles::seek_set(int handle, std::int64_t pos) {
+  Opened* o = find(handle);
+  if (o == nullptr) return bad_handle();
+  if (pos < 0) return host_failure(HostStep::READ, "cannot seek", EINVAL);
+  if (!o->stream) o->pos = pos;
+  return pos;
 }
 
-std::int64_t HostFiles::tell(int handle) {
-  if (!known(handle)) return -1;
-  const off_t at = ::lseek(handle, 0, SEEK_CUR);
-  if (at < 0) return fail("cannot tell"), -1;
-  return at;
+Result<std::int64_t> HostFiles::tell(int handle) {
+  Opened* o = find(handle);
+  if (o == nullptr) return bad_handle();
+  return o->pos;
 }
 
 FileIo HostFiles::read(int handle, std::span<std::uint8_t> out) {
   FileIo io;
-  if (!known(handle)) return {0, false};
+  Opened* o = find(handle);
+  if (o == nullptr) return {0, bad_handle()};
   while (io.moved < out.size()) {
-    const ssize_t n = ::read(handle, out.data() + io.moved, out.size() - io.moved);
+    const ssize_t n =
+        ::pread(handle, out.data() + io.moved, out.size() - io.moved, static_cast<off_t>(o->pos));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      io.ok = fail("cannot read");
+      io.status = host_failure(HostStep::READ, "cannot read", errno);
       break;
     }
     if (n == 0) break;
     io.moved += static_cast<std::size_t>(n);
+    o->pos += n;
   }
   return io;
 }
 
 FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
   FileIo io;
-  if (!known(handle)) return {0, false};
+  Opened* o = find(handle);
+  if (o == nullptr) return {0, bad_handle()};
   while (io.moved < in.size()) {
-    const ssize_t n = ::write(handle, in.data() + io.moved, in.size() - io.moved);
+    const std::uint8_t* from = in.data() + io.moved;
+    const std::size_t left = in.size() - io.moved;
+    const ssize_t n = o->stream ? ::write(handle, from, left)
+                                : ::pwrite(handle, from, left, static_cast<off_t>(o->pos));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (n == 0) errno = EIO;
-      io.ok = fail("cannot write");
+      io.status = host_failure(HostStep::WRITE, "cannot write", n == 0 ? EIO : errno);
       return io;
     }
     io.moved += static_cast<std::size_t>(n);
+    if (!o->stream) o->pos += n;
   }
   // A device that takes no sync (a terminal, /dev/null) has nothing to put down.
-  if (::fsync(handle) != 0 && errno != EINVAL && errno != EROFS) io.ok = fail("cannot sync");
+  if (::fsync(handle) != 0 && errno != EINVAL && errno != EROFS)
+    io.status = host_failure(HostStep::WRITE, "cannot sync", errno);
   return io;
 }
 
-bool HostFiles::still_named(int handle) {
-  if (!known(handle)) return false;
-  const Opened& o = open_[handle];
+Status HostFiles::still_named(int handle) {
+  Opened* o = find(handle);
+  if (o == nullptr) return bad_handle();
   struct stat st {};
-  if (::stat(o.path.c_str(), &st) != 0) return fail("the file is gone");
-  if (static_cast<std::uint64_t>(st.st_dev) != o.device ||
-      static_cast<std::uint64_t>(st.st_ino) != o.inode) {
-    error_ = "the file was replaced";
-    return false;
-  }
-  return true;
+  if (::stat(o->path.c_str(), &st) != 0) return Failure{FILE_NOT_FOUND, "the file is gone"};
+  if (static_cast<std::uint64_t>(st.st_dev) != o->device ||
+      static_cast<std::uint64_t>(st.st_ino) != o->inode)
+    return Failure{FILE_NOT_FOUND, "the file was replaced"};
+  return {};
 }
 
-bool HostFiles::close(int handle) {
-  if (!known(handle)) return false;
+Status HostFiles::close(int handle) {
+  Opened* o = find(handle);
+  if (o == nullptr) return bad_handle();
+  const HostStep step = o->writing ? HostStep::WRITE : HostStep::READ;
   open_.erase(handle);
-  if (::close(handle) != 0) return fail("cannot close");
-  return true;
+  if (::close(handle) != 0) return host_failure(step, "cannot close", errno);
+  return {};
 }
 
 }  // namespace platform

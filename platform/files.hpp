@@ -4,8 +4,8 @@
 // Positions and lengths are byte offsets from the file's start, 64 bits
 // wide, so a file past 4 GiB keeps its true size and positions; callers that
 // hold narrower fields check before they narrow. A name is a DOS name (such
-// as A:SUB\TESTFILE.QOX) resolved as dos_path.hpp says. A failing call
-// returns -1 or false, and error() says why in the host's words.
+// as A:SUB\TESTFILE.QOX) resolved as dos_path.hpp says. Every call gives a
+// Result: its value, or the DOS error number and the host's reason.
 #pragma once
 
 #include <cstddef>
@@ -14,42 +14,45 @@
 #include <span>
 #include <string>
 
+#include "platform/result.hpp"
+
 namespace platform {
 
 enum class FileAccess { READ, WRITE, READ_WRITE };
 
-// What a read or write moved, and whether it ended without a failure.
+// What a read or write moved, and how it ended.
 struct FileIo {
   std::size_t moved = 0;
-  bool ok = true;
+  Status status;
+  bool ok() const { return status.ok(); }
 };
 
 class FileService {
  public:
   virtual ~FileService() = default;
-  // Opens an existing file; never creates or shortens one. A file without
-  // write permission bits is read-only, as one with the DOS read-only
-  // attribute, even for a user the host would let write it. A handle >= 0.
-  virtual int open(const std::string& dos_name, FileAccess access) = 0;
-  // Moves to the end and gives the length. Anything but a regular file (a
-  // device, a pipe, a directory) has no length: -1.
-  virtual std::int64_t seek_end(int handle) = 0;
+  // Opens an existing regular file; never creates or shortens one. A file
+  // without write permission bits is read-only, as one with the DOS
+  // read-only attribute, even for a user the host would let write it. A
+  // character device opens for writing only, as a stream: its length is 0
+  // and a seek leaves it where it is. A folder, a FIFO, a socket or a block
+  // device is no file (FILE_NOT_FOUND). The handle is >= 0.
+  virtual Result<int> open(const std::string& dos_name, FileAccess access) = 0;
+  // Moves to the end and gives the length.
+  virtual Result<std::int64_t> seek_end(int handle) = 0;
   // Moves to pos from the start (past the end is allowed); the new position.
-  virtual std::int64_t seek_set(int handle, std::int64_t pos) = 0;
-  virtual std::int64_t tell(int handle) = 0;
+  virtual Result<std::int64_t> seek_set(int handle, std::int64_t pos) = 0;
+  virtual Result<std::int64_t> tell(int handle) = 0;
   // Reads up to out.size() bytes; fewer only at the end of the file.
   virtual FileIo read(int handle, std::span<std::uint8_t> out) = 0;
   // Writes all of in and puts it on the device (synced) before it returns;
-  // moved counts the bytes the file took, also when ok is false. Writing
-  // past the end extends the file.
+  // moved counts the bytes the file took, also after a failure. Writing
+  // past the end extends the file. Every byte a program writes to a file
+  // goes through here.
   virtual FileIo write(int handle, std::span<const std::uint8_t> in) = 0;
   // Whether the name the file was opened by still names this same file (it
   // was not deleted, renamed or replaced since).
-  virtual bool still_named(int handle) = 0;
-  // Closes the handle; false when the host reported a failure.
-  virtual bool close(int handle) = 0;
-  // Why the last failing call failed.
-  virtual std::string error() const = 0;
+  virtual Status still_named(int handle) = 0;
+  virtual Status close(int handle) = 0;
 };
 
 // A handle that is closed when it goes out of scope, unless close() was
@@ -57,17 +60,20 @@ class FileService {
 class OpenFile {
  public:
   OpenFile(FileService& files, int handle) : files_(files), handle_(handle) {}
+  OpenFile(FileService& files, const Result<int>& opened)
+      : files_(files), handle_(opened ? *opened : -1) {}
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile() {
-    if (handle_ >= 0) files_.close(handle_);
+    if (handle_ >= 0) (void)files_.close(handle_);
   }
   bool is_open() const { return handle_ >= 0; }
   int handle() const { return handle_; }
-  bool close() {
+  Status close() {
     const int h = handle_;
     handle_ = -1;
-    return h >= 0 && files_.close(h);
+    if (h < 0) return Failure{DosError::GENERAL_FAILURE, "cannot close: not open"};
+    return files_.close(h);
   }
 
  private:
@@ -76,7 +82,8 @@ class OpenFile {
 };
 
 // Files of the host, named relative to a base directory (the working
-// directory when empty). A handle is the host file descriptor.
+// directory when empty). A handle is the host file descriptor; a file's
+// position is kept here, and reads and writes go to it directly.
 class HostFiles : public FileService {
  public:
   explicit HostFiles(std::string base_dir = "") : base_dir_(std::move(base_dir)) {}
@@ -87,28 +94,28 @@ class HostFiles : public FileService {
   // The host path that a DOS name stands for.
   std::string host_path(const std::string& dos_name) const;
 
-  int open(const std::string& dos_name, FileAccess access) override;
-  std::int64_t seek_end(int handle) override;
-  std::int64_t seek_set(int handle, std::int64_t pos) override;
-  std::int64_t tell(int handle) override;
+  Result<int> open(const std::string& dos_name, FileAccess access) override;
+  Result<std::int64_t> seek_end(int handle) override;
+  Result<std::int64_t> seek_set(int handle, std::int64_t pos) override;
+  Result<std::int64_t> tell(int handle) override;
   FileIo read(int handle, std::span<std::uint8_t> out) override;
   FileIo write(int handle, std::span<const std::uint8_t> in) override;
-  bool still_named(int handle) override;
-  bool close(int handle) override;
-  std::string error() const override { return error_; }
+  Status still_named(int handle) override;
+  Status close(int handle) override;
 
  private:
   struct Opened {
     std::string path;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool writing = false;
+    bool stream = false;  // a character device: no length, no positions
+    std::int64_t pos = 0;
   };
-  bool fail(const char* what);
-  bool known(int handle);
+  Opened* find(int handle);
 
   std::string base_dir_;
   std::map<int, Opened> open_;
-  std::string error_;
 };
 
 }  // namespace platform

@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/host_errors.hpp"
 
 namespace platform {
 
@@ -23,45 +26,55 @@ Printer::~Printer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool Printer::open() {
+Status Printer::open() {
   // O_NONBLOCK makes a FIFO without a reader fail at once instead of
   // holding the open; it is cleared again for the writes.
   const int fd = ::open(path_.c_str(),
                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
   if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error_ = std::string("cannot open: ") + std::strerror(errno);
+    const Failure f = host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
     if (fd >= 0) ::close(fd);
-    return false;
+    return f;
   }
   fd_ = fd;
-  return true;
+  return {};
 }
 
-bool Printer::write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0 && !open()) return false;
+Status Printer::write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) {
+    if (Status opened = open(); !opened) return opened;
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = std::string("cannot write: ") + std::strerror(n < 0 ? errno : EIO);
-      return false;
-    }
+    if (n <= 0) return host_failure(HostStep::WRITE, "cannot write", n < 0 ? errno : EIO);
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return {};
 }
 
-bool Printer::close() {
-  if (fd_ < 0) return true;
+Status Printer::close() {
+  if (fd_ < 0) return {};
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) {
-    error_ = std::string("cannot close: ") + std::strerror(errno);
-    return false;
+  if (::close(fd) != 0) return host_failure(HostStep::WRITE, "cannot close", errno);
+  return {};
+}
+
+std::string printer_failure_line(std::string_view label, std::string_view reason,
+                                 std::string_view path, std::size_t width) {
+  std::string line = std::string(label) + std::string(reason);
+  constexpr std::string_view CUT = "...";
+  const std::size_t frame = line.size() + 3;  // " (" and ")"
+  if (frame + path.size() <= width) return line + " (" + std::string(path) + ")";
+  if (frame + CUT.size() < width) {
+    const std::size_t keep = width - frame - CUT.size();
+    return line + " (" + std::string(CUT) + std::string(path.substr(path.size() - keep)) + ")";
   }
-  return true;
+  line.resize(std::min(line.size(), width));
+  return line;
 }
 
 }  // namespace platform

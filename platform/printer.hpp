@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.hpp"
+
 namespace platform {
 
 constexpr const char* DEFAULT_PRINTER_PATH = "qorv-printer.txt";
@@ -18,22 +20,26 @@ constexpr const char* DEFAULT_PRINTER_PATH = "qorv-printer.txt";
 std::string printer_path(const char* variable_value);
 std::string printer_path_from_environment();
 
+// The line that tells a printer failure in width columns: the label, the
+// reason, then the path in parentheses, cut from its left ("...") so that the
+// reason always shows whole.
+std::string printer_failure_line(std::string_view label, std::string_view reason,
+                                 std::string_view path, std::size_t width);
+
 // What the programs use of the printer; tests may put a fake in.
 class PrinterDevice {
  public:
   virtual ~PrinterDevice() = default;
   // Sends bytes, opening the device first if it is not open yet; a failed
-  // open is tried again on the next call. False when the device could not
-  // be opened or did not take every byte; error() then says why.
-  virtual bool write(std::span<const std::uint8_t> bytes) = 0;
-  bool write(std::string_view text) {
+  // open is tried again on the next call. Fails when the device could not
+  // be opened or did not take every byte.
+  virtual Status write(std::span<const std::uint8_t> bytes) = 0;
+  Status write(std::string_view text) {
     return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                                text.size()));
   }
-  // Closes the device; false when closing reported a failure.
-  virtual bool close() = 0;
+  virtual Status close() = 0;
   virtual const std::string& path() const = 0;
-  virtual const std::string& error() const = 0;
 };
 
 // The host's printer file or device. Bytes go out at once, unbuffered.
@@ -45,19 +51,17 @@ class Printer : public PrinterDevice {
   ~Printer() override;
 
   using PrinterDevice::write;
-  bool write(std::span<const std::uint8_t> bytes) override;
-  bool close() override;
+  Status write(std::span<const std::uint8_t> bytes) override;
+  Status close() override;
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const override { return path_; }
-  const std::string& error() const override { return error_; }
 
  private:
-  bool open();
+  Status open();
 
   std::string path_;
   int fd_ = -1;
-  std::string error_;
 };
 
 }  // namespace platform

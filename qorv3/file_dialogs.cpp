@@ -13,11 +13,17 @@
 namespace qorv3 {
 namespace {
 
+// Where a dialogue starts on its cleared screen (rows and columns from 1).
+constexpr int DIALOGUE_ROW = 1, DIALOGUE_COL = 3;
+constexpr int COUNT_DIGITS = 4;  // "%4d"
 constexpr const char* IO_ERROR = "\nAn error (seek/read) has occurred - closing file.";
 
+// The file name is the whole word typed, however long (a host path may
+// be): what follows it on the line stays for the next entry.
 void enter_file_name(TerminalState& s) {
+  constexpr std::size_t WHOLE_WORD = 0;
   std::string word;
-  if (scan_word(s.line_input, *s.console, FILE_NAME_MAX, word)) s.file_name = word;
+  if (scan_word(s.line_input, *s.console, WHOLE_WORD, word)) s.file_name = word;
 }
 
 // The starting byte as typed, never wrapped: a number past the 32 bits of
@@ -34,32 +40,43 @@ std::int64_t enter_start_byte(TerminalState& s) {
 
 void enter_byte_count(TerminalState& s) {
   std::int64_t v = 0;
-  if (scan_number(s.line_input, *s.console, 10, 4, v)) s.byte_count = static_cast<std::uint16_t>(v);
+  if (scan_number(s.line_input, *s.console, 10, COUNT_DIGITS, v))
+    s.byte_count = static_cast<std::uint16_t>(v);
 }
 
 // How a dialogue's checks and transfer ended: with the error message, or
 // straight on to closing the file.
 enum class Outcome { IO_FAILED, CLOSE };
 
-// The file's length, which the dialogue keeps in 32 signed bits; a file
-// longer than that, or one without a length, fails as a seek does.
+constexpr std::int64_t LAST_START_BYTE = std::numeric_limits<std::int32_t>::max();
+
+// The file's length, 64 bits wide; the starting byte keeps its 32-bit field,
+// so the first 2 GiB of a longer file are reachable. False when the file
+// has no length (a failure as a seek's).
 bool measure(TerminalState& s) {
-  const std::int64_t length = s.pc->files().seek_end(s.file_handle);
-  if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) return false;
-  s.file_length = static_cast<std::int32_t>(length);
+  const platform::Result<std::int64_t> length = s.pc->files().seek_end(s.file_handle);
+  if (!length) return false;
+  s.file_length = *length;
+  print(s, format("\nThe file is %lld bytes in length\n", static_cast<long long>(s.file_length)));
+  return true;
+}
+
+// Refuses a starting byte past the highest the dialogue allows (the file's
+// length for a write, the last byte for a read, and no further than the
+// field can hold), with its message.
+bool start_too_far(TerminalState& s, std::int64_t start, std::int64_t highest) {
+  const std::int64_t most = std::min(highest, LAST_START_BYTE);
+  if (start <= most) return false;
+  print(s, format("\nMaximum starting byte is %lld", static_cast<long long>(most)));
   return true;
 }
 
 Outcome read_range(TerminalState& s) {
   platform::FileService& f = s.pc->files();
   if (!measure(s)) return Outcome::IO_FAILED;
-  print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStarting byte: ");
   const std::int64_t start = enter_start_byte(s);
-  if (start >= s.file_length) {
-    print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length) - 1));
-    return Outcome::CLOSE;
-  }
+  if (start_too_far(s, start, s.file_length - 1)) return Outcome::CLOSE;
   if (start < 0) {
     print(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;
@@ -76,10 +93,10 @@ Outcome read_range(TerminalState& s) {
     print(s, "\nMaximum is BUFR!");
     return Outcome::CLOSE;
   }
-  if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
+  if (!f.seek_set(s.file_handle, s.start_byte)) return Outcome::IO_FAILED;
   const platform::FileIo got =
       f.read(s.file_handle, std::span<std::uint8_t>(s.buffer.data(), s.byte_count));
-  if (!got.ok) return Outcome::IO_FAILED;
+  if (!got.ok()) return Outcome::IO_FAILED;
   s.transfer_count = static_cast<std::int16_t>(got.moved);
   print(s, format("\nDone!  %d bytes read.\n", s.transfer_count));
   return Outcome::CLOSE;
@@ -88,13 +105,9 @@ Outcome read_range(TerminalState& s) {
 Outcome write_range(TerminalState& s) {
   platform::FileService& f = s.pc->files();
   if (!measure(s)) return Outcome::IO_FAILED;
-  print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStart the write at byte: ");
   const std::int64_t start = enter_start_byte(s);
-  if (start > s.file_length) {
-    print(s, format("\nMaximum starting byte is %ld", static_cast<long>(s.file_length)));
-    return Outcome::CLOSE;
-  }
+  if (start_too_far(s, start, s.file_length)) return Outcome::CLOSE;
   if (start < 0) {
     print(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;
@@ -109,7 +122,7 @@ Outcome write_range(TerminalState& s) {
     print(s, "\nMaximum is BUFR!");
     return Outcome::CLOSE;
   }
-  if (f.seek_set(s.file_handle, s.start_byte) < 0) return Outcome::IO_FAILED;
+  if (!f.seek_set(s.file_handle, s.start_byte)) return Outcome::IO_FAILED;
   print(s, format("\nReady to write to %s; <W>rite?", s.file_name.c_str()));
   if (wait_key(s) != 'W') return Outcome::CLOSE;
   // The bytes go to the file the name names now, or nowhere.
@@ -119,7 +132,7 @@ Outcome write_range(TerminalState& s) {
   }
   const platform::FileIo put =
       f.write(s.file_handle, std::span<const std::uint8_t>(s.buffer.data(), s.byte_count));
-  if (!put.ok) return Outcome::IO_FAILED;
+  if (!put.ok()) return Outcome::IO_FAILED;
   s.transfer_count = static_cast<std::int16_t>(put.moved);
   print(s, format("\nDone!  %d bytes written.\n", s.transfer_count));
   return Outcome::CLOSE;
@@ -128,11 +141,12 @@ Outcome write_range(TerminalState& s) {
 // One pass of a dialogue after its name prompt: open, range, close.
 void run_pass(TerminalState& s, platform::FileAccess access) {
   platform::FileService& f = s.pc->files();
-  s.file_handle = f.open(s.file_name, access);
-  if (s.file_handle < 0) {
+  const platform::Result<int> opened = f.open(s.file_name, access);
+  if (!opened) {
     print(s, format("\nUnable to open %s\n", s.file_name.c_str()));
     return;
   }
+  s.file_handle = *opened;
   const Outcome o = access == platform::FileAccess::READ ? read_range(s) : write_range(s);
   if (o == Outcome::IO_FAILED) print(s, IO_ERROR);
   if (!f.close(s.file_handle)) print(s, "\nCan't close the file!!!");
@@ -144,7 +158,7 @@ void run_pass(TerminalState& s, platform::FileAccess access) {
 void read_file(TerminalState& s) {
   for (;;) {
     clear_screen(s);
-    move_cursor(s, 1, 3);
+    move_cursor(s, DIALOGUE_ROW, DIALOGUE_COL);
     print(s, "\nFile to read: \x1b[K");
     enter_file_name(s);
     run_pass(s, platform::FileAccess::READ);
@@ -157,7 +171,7 @@ void read_file(TerminalState& s) {
 void write_file(TerminalState& s) {
   for (;;) {
     clear_screen(s);
-    move_cursor(s, 1, 3);
+    move_cursor(s, DIALOGUE_ROW, DIALOGUE_COL);
     print(s, "\nFile to write to: ");
     enter_file_name(s);
     run_pass(s, platform::FileAccess::WRITE);

@@ -120,7 +120,7 @@ bool scan_word(LineInput& in, platform::Console& console, std::size_t width, std
     if (w.size() == width) break;
     c = in.get(console);
   }
-  if (w.size() < width && c != END_OF_INPUT) in.unget();
+  if ((width == 0 || w.size() < width) && c != END_OF_INPUT) in.unget();
   word = w;
   return true;
 }

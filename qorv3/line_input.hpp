@@ -47,7 +47,7 @@ enum class Overflow {
 // optional 0x).
 bool scan_number(LineInput& in, platform::Console& console, int base, int width,
                  std::int64_t& value, Overflow overflow = Overflow::WRAP);
-// One word of at most width non-blank characters.
+// One word of at most width non-blank characters (0: the whole word).
 bool scan_word(LineInput& in, platform::Console& console, std::size_t width, std::string& word);
 
 }  // namespace qorv3

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     }
     pc.attach(nullptr);
     front_end.reset();  // gives the terminal back before anything is printed
-    if (!pc.printer().close()) printer_error = pc.printer().path() + ": " + pc.printer().error();
+    if (const platform::Status closed = pc.printer().close(); !closed)
+      printer_error = pc.printer().path() + ": " + closed.reason();
     if (!printer_error.empty() && status == 0) status = 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qorv3: %s\n", e.what());

@@ -124,11 +124,10 @@ std::string page_text(TerminalState& s) {
   return out;
 }
 
-bool print_page(TerminalState& s, const std::string& text, std::string& why) {
-  if (s.pc->printer().write(platform::with_crlf(text))) return true;
-  why = s.pc->printer().error();
-  s.printer_failure = s.pc->printer().path() + ": " + why;
-  return false;
+platform::Status print_page(TerminalState& s, const std::string& text) {
+  platform::Status sent = s.pc->printer().write(platform::with_crlf(text));
+  if (!sent) s.printer_failure = s.pc->printer().path() + ": " + sent.reason();
+  return sent;
 }
 
 void page_mode(TerminalState& s) {
@@ -157,10 +156,9 @@ void page_mode(TerminalState& s) {
     }
     const std::string text = page_text(s);
     if (to_printer) {
-      std::string why;
-      if (!print_page(s, text, why)) {
+      if (const platform::Status sent = print_page(s, text); !sent) {
         // The page stays on the screen; the reason takes the key-help row.
-        std::string line = "Printer: " + why + " (" + s.pc->printer().path() + ")";
+        std::string line = "Printer: " + sent.reason() + " (" + s.pc->printer().path() + ")";
         if (line.size() > 79) line.resize(79);
         move_cursor(s, 24, 1);
         print(s, line + "\x1b[K");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/result.hpp"
 #include "qorv3/terminal_state.hpp"
 
 namespace qorv3 {
@@ -14,9 +15,10 @@ std::string page_cell(InputType t, std::uint8_t b);
 // The text of the page entry_a of entry_b, rows from byte entry_value on;
 // entry_value and entry_c are left after the page's last byte and row.
 std::string page_text(TerminalState& s);
-// Sends text to the printer as a text stream (line feeds as CR LF); false,
-// with a one-line reason in why, when the printer did not take it.
-bool print_page(TerminalState& s, const std::string& text, std::string& why);
+// Sends text to the printer as a text stream (line feeds as CR LF); a
+// failure, when the printer did not take it, is also kept for the end of
+// the run.
+platform::Status print_page(TerminalState& s, const std::string& text);
 
 void page_mode(TerminalState& s);
 

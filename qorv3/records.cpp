@@ -1,22 +1,43 @@
 // Record dialogues and DOS disk error messages; rows and columns from 1.
 #include "qorv3/records.hpp"
 
+#include <limits>
 #include <span>
 
 #include "platform/pc.hpp"
+#include "qorv3/line_input.hpp"
 #include "qorv3/main_screen.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
 namespace {
 
-int status_of(const platform::DiskStatus& st) {
-  return st.ok ? TRANSFER_OK : static_cast<int>(st.error) & 0x0F;
+constexpr int DRIVE_ROW = 6, RECORD_ROW = 8, QUESTION_ROW = 12, MESSAGE_ROW = 20;
+constexpr int PROMPT_COL = 10;
+constexpr int RECORD_NOT_FOUND = 8;  // the failure status of a record past the disk
+
+// Reads the record number as enter_number does ("%d", low 16 bits kept).
+// A number past 16 bits names no record: it is refused with the message of
+// a record beyond the disk, the field keeps its value, and false says that
+// nothing is to be transferred.
+bool enter_record_number(TerminalState& s) {
+  std::int64_t v = 0;
+  if (!scan_number(s.line_input, *s.console, 10, 0, v, Overflow::SATURATE)) {
+    s.line_input.get(*s.console);
+    return true;
+  }
+  if (v > std::numeric_limits<std::uint16_t>::max() ||
+      v < std::numeric_limits<std::int16_t>::min()) {
+    show_disk_error(s, RECORD_NOT_FOUND);
+    return false;
+  }
+  s.record_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+  return true;
 }
 
 // Asks for the drive; false when the key names no drive A..F.
 bool ask_drive(TerminalState& s, const char* prompt) {
-  move_cursor(s, 6, 10);
+  move_cursor(s, DRIVE_ROW, PROMPT_COL);
   print(s, prompt);
   s.command_key = wait_key(s);
   std::uint8_t key = s.command_key;
@@ -30,14 +51,16 @@ bool ask_drive(TerminalState& s, const char* prompt) {
 
 }  // namespace
 
-int absolute_read(TerminalState& s, int drive, int record) {
-  return status_of(s.pc->disks().read_sector(drive, static_cast<std::uint16_t>(record),
-                                             std::span<std::uint8_t>(s.buffer)));
+platform::Status absolute_read(TerminalState& s, int drive, std::uint16_t record) {
+  return s.pc->disks().read_sector(drive, record, std::span<std::uint8_t>(s.buffer));
 }
 
-int absolute_write(TerminalState& s, int drive, int record) {
-  return status_of(s.pc->disks().write_sector(drive, static_cast<std::uint16_t>(record),
-                                              std::span<const std::uint8_t>(s.buffer)));
+platform::Status absolute_write(TerminalState& s, int drive, std::uint16_t record) {
+  return s.pc->disks().write_sector(drive, record, std::span<const std::uint8_t>(s.buffer));
+}
+
+int failure_status(const platform::Status& st) {
+  return static_cast<int>(st.code()) & 0x0F;
 }
 
 const char* disk_error_message(int status) {
@@ -70,7 +93,7 @@ const char* disk_error_message(int status) {
 
 void show_disk_error(TerminalState& s, int status) {
   if (status < 0 || status > 12) return;
-  move_cursor(s, 20, 10);
+  move_cursor(s, MESSAGE_ROW, PROMPT_COL);
   print(s, disk_error_message(status));
   wait_key(s);
 }
@@ -78,14 +101,18 @@ void show_disk_error(TerminalState& s, int status) {
 void write_record(TerminalState& s) {
   for (;;) {
     if (!ask_drive(s, "Write to drive (letter only): \x1b[K")) break;
-    move_cursor(s, 8, 10);
+    move_cursor(s, RECORD_ROW, PROMPT_COL);
     print(s, "logical record number: \x1b[K");
-    enter_number(s, NumberFormat::DEC, s.record_number);
+    if (!enter_record_number(s)) break;
     if (s.record_number < 0) continue;
-    move_cursor(s, 12, 10);
+    move_cursor(s, QUESTION_ROW, PROMPT_COL);
     print(s, format("About to write to logical record %d; <W>rite?", s.record_number));
     s.command_key = wait_key(s);
-    if (s.command_key == 'W') show_disk_error(s, absolute_write(s, s.drive, s.record_number));
+    if (s.command_key == 'W') {
+      const platform::Status st =
+          absolute_write(s, s.drive, static_cast<std::uint16_t>(s.record_number));
+      if (!st) show_disk_error(s, failure_status(st));
+    }
     break;
   }
   restore_main_screen(s, 0);
@@ -94,15 +121,16 @@ void write_record(TerminalState& s) {
 void read_record(TerminalState& s) {
   for (;;) {
     if (!ask_drive(s, "Read from drive (letter only): \x1b[K")) break;
-    move_cursor(s, 8, 10);
+    move_cursor(s, RECORD_ROW, PROMPT_COL);
     print(s, "Logical record number: \x1b[K");
-    enter_number(s, NumberFormat::DEC, s.record_number);
+    if (!enter_record_number(s)) break;
     if (s.record_number < 0) continue;
-    move_cursor(s, 12, 10);
+    move_cursor(s, QUESTION_ROW, PROMPT_COL);
     print(s, "Depress any key when ready...");
     if (wait_key(s) == KEY_ESCAPE) continue;
-    const int status = absolute_read(s, s.drive, s.record_number);
-    if (status <= 200) show_disk_error(s, status);
+    const platform::Status st =
+        absolute_read(s, s.drive, static_cast<std::uint16_t>(s.record_number));
+    if (!st) show_disk_error(s, failure_status(st));
     break;
   }
   restore_main_screen(s, 0);

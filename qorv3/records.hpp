@@ -4,16 +4,17 @@
 
 #include <cstdint>
 
+#include "platform/result.hpp"
 #include "qorv3/terminal_state.hpp"
 
 namespace qorv3 {
 
-// Transfer status: success, or the low four bits of the DOS error code.
-constexpr int TRANSFER_OK = 240;
-
-int absolute_read(TerminalState& s, int drive, int record);
-int absolute_write(TerminalState& s, int drive, int record);
-// The message of a status (empty for 13..15 and success).
+// One record of the drive to or from the start of the buffer.
+platform::Status absolute_read(TerminalState& s, int drive, std::uint16_t record);
+platform::Status absolute_write(TerminalState& s, int drive, std::uint16_t record);
+// The failure status of a transfer: the low four bits of its DOS error number.
+int failure_status(const platform::Status& st);
+// The message of a failure status (empty for 13..15).
 const char* disk_error_message(int status);
 // Shows the status's message at row 20, column 10 and waits for a key.
 void show_disk_error(TerminalState& s, int status);

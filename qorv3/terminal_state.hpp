@@ -24,7 +24,6 @@ constexpr int LIST_STEP = 18;
 constexpr int LIST_TOP_ROW = 4;
 constexpr std::uint8_t KEY_ESCAPE = 27;
 constexpr const char* UNNAMED_FILE = "??????????.???";
-constexpr std::size_t FILE_NAME_MAX = 15;
 
 enum class InputType : std::int16_t { DEC = 0, HEX = 1, OCT = 2, ASC = 3 };
 
@@ -42,7 +41,7 @@ struct TerminalState {
   std::int16_t record_number = 0;
   std::string file_name = UNNAMED_FILE;
   int file_handle = -1;
-  std::int32_t file_length = 0;
+  std::int64_t file_length = 0;  // the host's length: files may pass 2 GiB
   std::int32_t start_byte = 0;
   std::uint16_t byte_count = 0;
   std::int16_t transfer_count = 0;

@@ -25,6 +25,7 @@ bool is_letter(std::uint8_t c) {
 }
 
 bool mode_accepts(int mode, std::uint8_t c, std::string_view charset) {
+  if (mode == FIELD_NAME) return c >= 32 && c != 127;
   if (c < 32 || c > 126) return false;
   switch (mode) {
     case FIELD_ANY:
@@ -107,8 +108,8 @@ char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset
     first_key.reset();
     std::uint8_t c = platform::key_char(key);
     if (c == 0 && platform::key_scan(key) == platform::scan::DEL) c = DEL_CHAR;
-    c &= 0x7F;
-    if (c == 0) continue;  // function, cursor and Alt keys
+    if (field_mode != FIELD_NAME) c &= 0x7F;  // a name keeps the PC's characters from 128 up
+    if (c == 0) continue;                     // function, cursor and Alt keys
 
     if (c == ENTER_CHAR) {
       wn_printf(w, "\r\n");
@@ -126,7 +127,7 @@ char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset
 
     if (field_mode == FIELD_UPPER && c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 32);
     const bool accepted =
-        field_mode <= FIELD_CHARSET && mode_accepts(static_cast<int>(field_mode), c, charset);
+        field_mode <= FIELD_NAME && mode_accepts(static_cast<int>(field_mode), c, charset);
     if (!accepted || field.count >= limit) {
       wn_printf(w, "\a");
       continue;

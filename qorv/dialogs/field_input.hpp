@@ -15,6 +15,9 @@ constexpr int FIELD_NUMBER = 3;   // digits, "+", "-" and "."
 constexpr int FIELD_LETTERS = 4;  // letters
 constexpr int FIELD_UPPER = 5;    // letters, lower case stored and shown as upper case
 constexpr int FIELD_CHARSET = 6;  // the characters of the caller's charset
+// A file name: every character of 32 to 126 and the PC's characters 128 to
+// 255 (accented letters and the like), which the host spells in UTF-8.
+constexpr int FIELD_NAME = 7;
 
 // Edits text in window w until Enter and returns text.data(), or null (text
 // untouched) when w cannot be raised. A negative mode takes text[0] as the

@@ -9,9 +9,9 @@ namespace qorv {
 
 namespace {
 
-void record_failure(ProgramState& ps) {
-  platform::PrinterDevice& printer = ps.pc.printer();
-  ps.printer_failure = printer.path() + ": " + printer.error();
+void record_failure(ProgramState& ps, const platform::Failure& failure) {
+  ps.printer_failure = ps.pc.printer().path() + ": " + failure.reason;
+  ps.printer_reason = failure.reason;
   ps.printer_stopped = true;
   ps.printer_notice = true;
   ps.printer_pending.clear();
@@ -37,8 +37,8 @@ void print_line(ProgramState& ps, unsigned margin, std::string_view text, std::s
 
 bool flush_printer(ProgramState& ps) {
   if (ps.printer_pending.empty()) return true;
-  if (!ps.pc.printer().write(ps.printer_pending)) {
-    record_failure(ps);
+  if (const platform::Status sent = ps.pc.printer().write(ps.printer_pending); !sent) {
+    record_failure(ps, sent.failure());
     return false;
   }
   ps.printer_pending.clear();
@@ -57,16 +57,18 @@ void resume_printing(ProgramState& ps) {
 void write_printer_failure(ProgramState& ps) {
   Window w = page_window(ps);
   if (!w) return;
-  // Cut to the 74 columns of a DEC, OCT or ASC line, so that nothing of it
-  // stays beside a line when the rows below the lines scroll up.
-  const std::string text = "PRINTER: " + ps.printer_failure;
-  const std::size_t n = std::min<std::size_t>(text.size(), PAGE_WIDTH - 2);
-  wn_putsa(w, PRINTER_FAILURE_ROW, 0, std::string_view(text).substr(0, n), ps.highlight_attr);
+  // Within the 74 columns of a DEC, OCT or ASC line, so that nothing of it
+  // stays beside a line when the rows below the lines scroll up; the path
+  // gives way to the reason.
+  const std::string text = platform::printer_failure_line("PRINTER: ", ps.printer_reason,
+                                                          ps.pc.printer().path(), PAGE_WIDTH - 2);
+  wn_putsa(w, PRINTER_FAILURE_ROW, 0, text, ps.highlight_attr);
 }
 
 std::string finish_printer(ProgramState& ps) {
   flush_printer(ps);
-  if (!ps.pc.printer().close()) record_failure(ps);
+  if (const platform::Status closed = ps.pc.printer().close(); !closed)
+    record_failure(ps, closed.failure());
   if (ps.printer_failure.empty()) return "";
   return "qorv: printer " + ps.printer_failure;
 }

@@ -179,8 +179,8 @@ void change_setting(ProgramState& ps, int row) {
       break;
     case setting::FILE_NAME:
       show_value(ps, row, ps.file_name.data(), ps.highlight_attr);
-      wn_getz(w, ps.file_name, FIELD_ANY, "", -(FILE_NAME_BYTES - 1));
-      upper_case_file_name(ps.file_name);
+      wn_getz(w, ps.file_name, FIELD_NAME, "", -(FILE_NAME_BYTES - 1));
+      take_file_name_entry(ps);
       break;
     case setting::ABS_DRIVE: {
       const char before = ps.abs_drive[0];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qorv/shell/error_box.hpp"
+#include "qorv/shell/file_name.hpp"
 
 namespace qorv {
 
@@ -18,38 +19,17 @@ std::uint32_t add_held(std::uint32_t a, std::uint64_t b) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(a + b, MAX_BYTE_NUMBER));
 }
 
-// An open file of the PC's file service, closed on every way out.
-class OpenFile {
- public:
-  OpenFile(platform::FileService& files, const char* name)
-      : files_(files), handle_(files.open(name, platform::FileAccess::READ)) {}
-  ~OpenFile() {
-    if (handle_ >= 0) files_.close(handle_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
-  int handle() const { return handle_; }
-  // Closes now; false when the host reported a failure.
-  bool close() {
-    const int h = handle_;
-    handle_ = -1;
-    return files_.close(h);
-  }
-
- private:
-  platform::FileService& files_;
-  int handle_;
-};
-
 }  // namespace
 
-std::optional<std::uint32_t> load_file_page(ProgramState& ps) {
+std::optional<std::uint32_t> load_file_page(ProgramState& ps, PageFile& file) {
   platform::FileService& files = ps.pc.files();
-  OpenFile file(files, ps.file_name.data());
-  if (file.handle() < 0) {
-    show_error(ps, err::DATA_ERROR);
-    return std::nullopt;
+  if (!file) {
+    const platform::Result<int> opened = files.open(host_file_name(ps), platform::FileAccess::READ);
+    if (!opened) {
+      show_error(ps, err::DATA_ERROR);
+      return std::nullopt;
+    }
+    file.emplace(files, *opened);
   }
   // At most 65,536 bytes; an end before the start (also one just before
   // it, a count of 0 in 32 bits) means as many as fit.
@@ -57,18 +37,18 @@ std::optional<std::uint32_t> load_file_page(ProgramState& ps) {
   if (ps.page_file_end < start || ps.page_file_end - start >= BUFFER_BYTES)
     ps.page_file_end = add_held(start, BUFFER_BYTES - 1);
 
-  const std::int64_t size = files.seek_end(file.handle());
-  if (size < 0) {
+  const platform::Result<std::int64_t> size = files.seek_end(file->handle());
+  if (!size) {
     show_error(ps, err::STREAM_POSITIONING);
     return std::nullopt;
   }
-  ps.page_file_size = static_cast<std::uint64_t>(size);
+  ps.page_file_size = static_cast<std::uint64_t>(*size);
   if (ps.page_file_size < start) {
     show_error(ps, err::PAST_EOF);
     return std::nullopt;
   }
   const std::int64_t from = start == 0 ? 0 : std::int64_t{start} - 1;
-  if (files.seek_set(file.handle(), from) < 0) {
+  if (!files.seek_set(file->handle(), from)) {
     show_error(ps, err::STREAM_POSITIONING);
     return std::nullopt;
   }
@@ -77,9 +57,8 @@ std::optional<std::uint32_t> load_file_page(ProgramState& ps) {
   const std::uint64_t last_k =
       std::min<std::uint64_t>(ps.page_file_end - start, ps.page_file_size - start);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(last_k + 1));
-  const platform::FileIo io = files.read(file.handle(), bytes);
-  const bool closed = file.close();
-  if (!io.ok || !closed) {
+  const platform::FileIo io = files.read(file->handle(), bytes);
+  if (!io.ok()) {
     show_error(ps, err::STREAM_READ);
     return std::nullopt;
   }
@@ -94,12 +73,15 @@ std::optional<std::uint32_t> load_file_page(ProgramState& ps) {
 bool load_sector_page(ProgramState& ps) {
   platform::DiskService& disks = ps.pc.disks();
   const int drive = ps.abs_drive[0] - 'A';
-  unsigned bytes_per_sector = 0;
-  if (drive < 0 || drive >= platform::DRIVE_COUNT ||
-      !disks.bytes_per_sector(drive, bytes_per_sector).ok) {
-    show_error(ps, err::INVALID_DISK_DRIVE);
+  const platform::Result<unsigned> found =
+      drive < 0 || drive >= platform::DRIVE_COUNT
+          ? platform::Result<unsigned>(platform::Failure{platform::DosError::UNKNOWN_UNIT, ""})
+          : disks.bytes_per_sector(drive);
+  if (!found) {
+    show_error(ps, drive_error_code(found.code()));
     return false;
   }
+  const unsigned bytes_per_sector = *found;
   // A sector that does not fit page_buffer (or has no size) shows nothing.
   if (bytes_per_sector == 0 || bytes_per_sector > BUFFER_BYTES / 2) return false;
 
@@ -116,12 +98,11 @@ bool load_sector_page(ProgramState& ps) {
   }
 
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count * bytes_per_sector));
-  const platform::DiskStatus st =
-      disks.read_sectors(drive, first, static_cast<unsigned>(count), bytes);
-  if (st.ok)
+  const platform::Status st = disks.read_sectors(drive, first, static_cast<unsigned>(count), bytes);
+  if (st)
     ps.pc.memory.write_block(ps.page_buffer.address(), bytes.data(), bytes.size());
   else
-    show_error(ps, disk_error_code(static_cast<std::uint8_t>(st.error)));
+    show_error(ps, disk_error_code(st.code()));
 
   ps.sector_bytes = static_cast<std::uint16_t>(bytes_per_sector);
   ps.page_start = 0;

@@ -53,7 +53,7 @@ bool key_waits(ProgramState& ps, ViewRun& run) {
 }
 
 // The source of the view; false when the view is not to be shown.
-bool prepare_source(ProgramState& ps) {
+bool prepare_source(ProgramState& ps, PageFile& file) {
   ViewSlot& slot = ps.views[PAGE_SLOT];
   switch (ps.access_mode) {
     case PageSource::BUFFER:
@@ -69,7 +69,7 @@ bool prepare_source(ProgramState& ps) {
       ps.label_base = ps.page_file_start;
       ps.line_pos = 0;
       if (ps.file_dump) ps.page_file_end = BUFFER_BYTES;
-      const std::optional<std::uint32_t> last = load_file_page(ps);
+      const std::optional<std::uint32_t> last = load_file_page(ps, file);
       ps.page_file_end = ps.page_file_start + last.value_or(0);
       if (!last) return false;
       ps.page_end = *last;
@@ -168,7 +168,7 @@ void run_key_loop(ProgramState& ps, ViewRun& run) {
 
 // The file dump: block after block of the file, with no pause, until its
 // end or a key (which stays queued for the form).
-void run_dump(ProgramState& ps, ViewRun& run) {
+void run_dump(ProgramState& ps, ViewRun& run, PageFile& file) {
   for (;;) {
     for (;;) {
       if (key_waits(ps, run)) return;
@@ -184,7 +184,7 @@ void run_dump(ProgramState& ps, ViewRun& run) {
     // The load may show an error box, which waits for a key.
     flush_printer(ps);
     bring_up_to_date(ps, run);
-    const std::optional<std::uint32_t> last = load_file_page(ps);
+    const std::optional<std::uint32_t> last = load_file_page(ps, file);
     ps.page_file_end = ps.page_file_start + last.value_or(0);
     if (!last) return;
     ps.page_end = *last;
@@ -221,14 +221,15 @@ void start_page_view(ProgramState& ps) {
   ps.page_number = 1;
   wn_clr(w);
   resume_printing(ps);
-  if (!prepare_source(ps)) return;
+  PageFile file;
+  if (!prepare_source(ps, file)) return;
   draw_page_header(ps);
   draw_column_headings(ps);
   draw_page(ps);
 
   ViewRun run(w);
   if (ps.file_dump && ps.access_mode == PageSource::FILE)
-    run_dump(ps, run);
+    run_dump(ps, run, file);
   else
     run_key_loop(ps, run);
   run.rows.show();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/result.hpp"
 #include "qorv/shell/program_state.hpp"
 
 namespace qorv {
@@ -42,6 +43,16 @@ ErrorMessage error_message(ErrorCode code);
 // 100 plus a DOS error number: the code of a failed absolute disk read or write.
 constexpr ErrorCode disk_error_code(std::uint8_t dos_error) {
   return static_cast<ErrorCode>(100 + dos_error);
+}
+constexpr ErrorCode disk_error_code(platform::DosError dos_error) {
+  return disk_error_code(static_cast<std::uint8_t>(dos_error));
+}
+
+// The code of a drive that failed: no such drive is an invalid one (22);
+// any other failure is 100 plus its DOS error number.
+constexpr ErrorCode drive_error_code(platform::DosError dos_error) {
+  return dos_error == platform::DosError::UNKNOWN_UNIT ? err::INVALID_DISK_DRIVE
+                                                       : disk_error_code(dos_error);
 }
 
 // Shows the box for the code, waits for one key (consumed) and restores the

@@ -3,11 +3,26 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace qorv {
+
+struct ProgramState;
 
 // Turns the letters a to z of the zero-terminated name into A to Z; every
 // other character ("~", "{", bytes from 0x7F up) stays as typed.
 void upper_case_file_name(std::span<char> name);
+
+}  // namespace qorv
+
+namespace qorv {
+
+// After the name field was edited: keeps the name as typed, which the host
+// file is looked up by, and upper-cases file_name, which the screen shows.
+void take_file_name_entry(ProgramState& ps);
+
+// The name a file is opened by: the name as typed when file_name is its
+// upper-cased form, else file_name itself.
+std::string host_file_name(const ProgramState& ps);
 
 }  // namespace qorv

@@ -87,6 +87,7 @@ struct ProgramState {
 
   // Transfers.
   std::array<char, FILE_NAME_BYTES> file_name{};
+  std::string typed_file_name;  // file_name as typed, before upper-casing
   std::uint32_t file_start = 0;
   std::uint32_t file_count = 1;
   std::uint16_t file_buffer_start = 0;
@@ -129,6 +130,7 @@ struct ProgramState {
   bool printer_stopped = false;
   bool printer_notice = false;  // the failure is still to be shown
   std::string printer_failure;
+  std::string printer_reason;  // why it failed, without the path
 };
 
 // Gives every field its start value; allocates nothing, opens no window.

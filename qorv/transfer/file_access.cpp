@@ -18,6 +18,10 @@ namespace qorv {
 namespace {
 
 constexpr int NAME_ROW = 9, NAME_COL = 12, NAME_WIDTH = 54, NAME_HEIGHT = 3;
+// Interior rows of the command panel, and the column the labels start at.
+constexpr int SIZE_ROW = 5, START_ROW = 7, COUNT_ROW = 8, BUFFER_START_ROW = 9, CONFIRM_ROW = 10,
+              MOVED_ROW = 11, PAUSE_ROW = 13, LABEL_COL = 1;
+constexpr int START_DIGITS = 8, COUNT_DIGITS = 5, BUFFER_DIGITS = 5;
 constexpr int FILE_NAME_CHARS = FILE_NAME_BYTES - 1;
 
 // The entry window for the file name; false when it cannot be opened.
@@ -28,9 +32,9 @@ bool enter_file_name(ProgramState& ps) {
   wn_title(w, "DRIVE/PATH/FILENAME");
   wn_sync(w, 1);
   wn_puts(w, 1, 1, ps.file_name.data());
-  wn_getz(w, ps.file_name, FIELD_ANY, "", -FILE_NAME_CHARS);
+  wn_getz(w, ps.file_name, FIELD_NAME, "", -FILE_NAME_CHARS);
   wn_close(w);
-  upper_case_file_name(ps.file_name);
+  take_file_name_entry(ps);
   return true;
 }
 
@@ -43,13 +47,14 @@ bool read_bytes(ProgramState& ps, platform::FileService& files, int handle, std:
   const platform::FileIo io = files.read(handle, bytes);
   write_source(ps, ps.file_buffer_start, std::span(bytes).first(io.moved));
   ps.file_count = static_cast<std::uint32_t>(io.moved);
-  if (io.ok) return true;
+  if (io.ok()) return true;
   show_error(ps, err::STREAM_READ);
   return false;
 }
 
 // Writes the buffer's bytes at the current position and closes the file;
-// false (after the error box) when the file did not take them all.
+// false (after the error box) when the file did not take them all: 100 when
+// the host refused the write, else 110.
 bool write_bytes(ProgramState& ps, platform::FileService& files, platform::OpenFile& file) {
   std::vector<std::uint8_t> bytes(ps.file_count);
   read_source(ps, ps.file_buffer_start, bytes);
@@ -61,11 +66,11 @@ bool write_bytes(ProgramState& ps, platform::FileService& files, platform::OpenF
   }
   const platform::FileIo io = files.write(file.handle(), bytes);
   ps.file_count = static_cast<std::uint32_t>(io.moved);
-  if (!file.close() || !io.ok) {
-    show_error(ps, err::WRITING_ERROR);
-    return false;
-  }
-  return true;
+  const platform::Status closed = file.close();
+  const platform::Status& failed = io.ok() ? closed : io.status;
+  if (failed) return true;
+  show_error(ps, disk_error_code(failed.code()));
+  return false;
 }
 
 }  // namespace
@@ -76,37 +81,40 @@ void file_transfer(ProgramState& ps, TransferDirection direction) {
 
   platform::FileService& files = ps.pc.files();
   platform::OpenFile file(
-      files, files.open(ps.file_name.data(),
+      files, files.open(host_file_name(ps),
                         read ? platform::FileAccess::READ : platform::FileAccess::READ_WRITE));
   if (!file.is_open()) return show_error(ps, err::DATA_ERROR);
-  const std::int64_t size = files.seek_end(file.handle());
-  if (size < 0) return show_error(ps, err::STREAM_POSITIONING);
-  panel_text(ps, 5, 1, ps.command_panel->text_attr, "FILESZ:  %8llu",
+  const platform::Result<std::int64_t> measured = files.seek_end(file.handle());
+  if (!measured) return show_error(ps, err::STREAM_POSITIONING);
+  const std::int64_t size = *measured;
+  panel_text(ps, SIZE_ROW, LABEL_COL, ps.command_panel->text_attr, "FILESZ:  %8llu",
              static_cast<unsigned long long>(size));
 
-  ps.file_start = edit_transfer_field(ps, 7, "FILE ST: ", ps.file_start, 8, FieldWidth::BITS_32);
+  ps.file_start = edit_transfer_field(ps, START_ROW, "FILE ST: ", ps.file_start, START_DIGITS,
+                                      FieldWidth::BITS_32);
   if (read && ps.file_start == 0) return;
   if (read && ps.file_start > static_cast<std::uint64_t>(size))
     return show_error(ps, err::PAST_EOF);
-  ps.file_count = edit_transfer_field(ps, 8, "XFER CT: ", ps.file_count, 5, FieldWidth::BITS_32);
+  ps.file_count = edit_transfer_field(ps, COUNT_ROW, "XFER CT: ", ps.file_count, COUNT_DIGITS,
+                                      FieldWidth::BITS_32);
   if (ps.file_count == 0) return;
-  ps.file_buffer_start = static_cast<std::uint16_t>(
-      edit_transfer_field(ps, 9, "BUFF ST: ", ps.file_buffer_start, 5, FieldWidth::BITS_16));
+  ps.file_buffer_start = static_cast<std::uint16_t>(edit_transfer_field(
+      ps, BUFFER_START_ROW, "BUFF ST: ", ps.file_buffer_start, BUFFER_DIGITS, FieldWidth::BITS_16));
   if (std::uint64_t{ps.file_buffer_start} + ps.file_count > BUFFER_BYTES)
     return show_error(ps, err::BUFFER_BOUNDARY);
 
   const std::int64_t position = ps.file_start == 0 ? 0 : std::int64_t{ps.file_start} - 1;
-  if (files.seek_set(file.handle(), position) != position)
-    return show_error(ps, err::STREAM_POSITIONING);
-  if (!confirm_transfer(ps, direction, 10)) return;
+  const platform::Result<std::int64_t> at = files.seek_set(file.handle(), position);
+  if (!at || *at != position) return show_error(ps, err::STREAM_POSITIONING);
+  if (!confirm_transfer(ps, direction, CONFIRM_ROW)) return;
 
   const bool moved =
       read ? read_bytes(ps, files, file.handle(), static_cast<std::uint64_t>(size - position))
            : write_bytes(ps, files, file);
   if (!moved) return;
-  wn_locate(ps.command_panel, 11, 1);
+  wn_locate(ps.command_panel, MOVED_ROW, LABEL_COL);
   wn_printf(ps.command_panel, "XFERED: %5lu", static_cast<unsigned long>(ps.file_count));
-  wn_puts(ps.command_panel, 13, 1, "PAUSED...");
+  wn_puts(ps.command_panel, PAUSE_ROW, LABEL_COL, "PAUSED...");
   read_key(ps.pc);
 }
 

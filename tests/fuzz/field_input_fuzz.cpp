@@ -18,6 +18,7 @@ namespace {
 
 bool taken_by(int mode, char c, std::string_view charset) {
   const auto u = static_cast<unsigned char>(c);
+  if (mode == qorv::FIELD_NAME) return u >= 32 && u != 127;
   if (u < 32 || u > 126) return false;
   const bool digit = u >= '0' && u <= '9';
   const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
@@ -43,7 +44,7 @@ bool taken_by(int mode, char c, std::string_view charset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  const int mode = 1 + data[0] % 7;  // 7 is a mode that takes nothing
+  const int mode = 1 + data[0] % 8;  // 8 is a mode that takes nothing
   const bool continue_text = (data[1] & 0x80) != 0;
   const bool first_key_read = (data[1] & 0x40) != 0;
   const int max_len = 1 + data[2] % 90;  // may exceed the text's room

@@ -81,31 +81,30 @@ TEST(DiskVariables, EnvironmentMapping) {
   ::setenv("QORV_DRIVE_Q", "/nonexistent/qorv-test.img", 1);
   ::unsetenv("QORV_DRIVE_R");
   HostDisks d = HostDisks::from_environment();
-  unsigned n = 0;
   std::vector<std::uint8_t> buf(512);
-  EXPECT_EQ(d.read_sector(16, 0, buf).error, DiskError::NOT_READY);
-  EXPECT_EQ(d.read_sector(17, 0, buf).error, DiskError::UNKNOWN_UNIT);
-  EXPECT_FALSE(d.bytes_per_sector(17, n).ok);
+  EXPECT_EQ(d.read_sector(16, 0, buf).code(), DosError::NOT_READY);
+  EXPECT_EQ(d.read_sector(17, 0, buf).code(), DosError::UNKNOWN_UNIT);
+  EXPECT_FALSE(d.bytes_per_sector(17).ok());
   ::unsetenv("QORV_DRIVE_Q");
 }
 
 TEST_F(Disks, ReadsTheSectorOfTheImagesSize) {
   const auto bytes = pattern(4 * 1024, 1024);
   HostDisks d = disks(image("a.img", bytes));
-  unsigned size = 0;
-  ASSERT_TRUE(d.bytes_per_sector(0, size).ok);
-  EXPECT_EQ(size, 1024u);
+  const Result<unsigned> size = d.bytes_per_sector(0);
+  ASSERT_TRUE(size.ok());
+  EXPECT_EQ(*size, 1024u);
   std::vector<std::uint8_t> buf(4096, 0xEE);
-  ASSERT_TRUE(d.read_sector(0, 2, buf).ok);
+  ASSERT_TRUE(d.read_sector(0, 2, buf).ok());
   EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 1024, bytes.begin() + 2048));
   EXPECT_EQ(buf[1024], 0xEE);
 }
 
 TEST_F(Disks, ImageWithoutABootSectorValueHas512ByteSectors) {
   HostDisks d = disks(image("plain.img", std::vector<std::uint8_t>(2048, 0x55)));
-  unsigned size = 0;
-  ASSERT_TRUE(d.bytes_per_sector(0, size).ok);
-  EXPECT_EQ(size, 512u);
+  const Result<unsigned> size = d.bytes_per_sector(0);
+  ASSERT_TRUE(size.ok());
+  EXPECT_EQ(*size, 512u);
 }
 
 TEST_F(Disks, WriteChangesOnlyItsSector) {
@@ -113,7 +112,7 @@ TEST_F(Disks, WriteChangesOnlyItsSector) {
   const std::string path = image("w.img", bytes);
   HostDisks d = disks(path);
   std::vector<std::uint8_t> out(512, 0xA5);
-  ASSERT_TRUE(d.write_sector(0, 1, out).ok);
+  ASSERT_TRUE(d.write_sector(0, 1, out).ok());
   std::ifstream f(path, std::ios::binary);
   std::vector<std::uint8_t> after((std::istreambuf_iterator<char>(f)), {});
   ASSERT_EQ(after.size(), 2048u);
@@ -129,7 +128,7 @@ struct FailCase {
   std::uint16_t sector;
   bool write;
   bool read_only;
-  DiskError error;
+  DosError error;
 };
 
 class DiskFailures : public Disks, public ::testing::WithParamInterface<FailCase> {};
@@ -141,22 +140,22 @@ TEST_P(DiskFailures, GiveTheirDosCode) {
   if (c.read_only) ::chmod(path.c_str(), 0444);
   HostDisks d = disks(std::string(c.what) == "unset" ? "" : path);
   std::vector<std::uint8_t> buf(512, 1);
-  const DiskStatus st =
-      c.write ? d.write_sector(0, c.sector, buf) : d.read_sector(0, c.sector, buf);
-  EXPECT_FALSE(st.ok) << c.what;
-  EXPECT_EQ(static_cast<int>(st.error), static_cast<int>(c.error)) << c.what;
+  const Status st = c.write ? d.write_sector(0, c.sector, buf) : d.read_sector(0, c.sector, buf);
+  ASSERT_FALSE(st.ok()) << c.what;
+  EXPECT_EQ(static_cast<int>(st.code()), static_cast<int>(c.error)) << c.what;
+  EXPECT_FALSE(st.reason().empty()) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DiskFailures,
-    ::testing::Values(FailCase{"unset", 1024, 0, false, false, DiskError::UNKNOWN_UNIT},
-                      FailCase{"unset", 1024, 0, true, false, DiskError::UNKNOWN_UNIT},
-                      FailCase{"missing", 0, 0, false, false, DiskError::NOT_READY},
-                      FailCase{"missing", 0, 0, true, false, DiskError::NOT_READY},
-                      FailCase{"beyond", 1024, 2, false, false, DiskError::SECTOR_NOT_FOUND},
-                      FailCase{"partly", 1000, 1, false, false, DiskError::SECTOR_NOT_FOUND},
-                      FailCase{"beyond-w", 1024, 5, true, false, DiskError::SECTOR_NOT_FOUND},
-                      FailCase{"readonly", 1024, 0, true, true, DiskError::WRITE_PROTECTED}),
+    ::testing::Values(FailCase{"unset", 1024, 0, false, false, DosError::UNKNOWN_UNIT},
+                      FailCase{"unset", 1024, 0, true, false, DosError::UNKNOWN_UNIT},
+                      FailCase{"missing", 0, 0, false, false, DosError::NOT_READY},
+                      FailCase{"missing", 0, 0, true, false, DosError::NOT_READY},
+                      FailCase{"beyond", 1024, 2, false, false, DosError::SECTOR_NOT_FOUND},
+                      FailCase{"partly", 1000, 1, false, false, DosError::SECTOR_NOT_FOUND},
+                      FailCase{"beyond-w", 1024, 5, true, false, DosError::SECTOR_NOT_FOUND},
+                      FailCase{"readonly", 1024, 0, true, true, DosError::WRITE_PROTECTED}),
     [](const auto& info) {
       return test_support::indexed_name(
           std::string(info.param.what) + (info.param.write ? " write" : " read"), info.index);
@@ -167,21 +166,21 @@ TEST_F(Disks, ReadOnlyImageIsStillReadable) {
   ::chmod(path.c_str(), 0444);
   HostDisks d = disks(path);
   std::vector<std::uint8_t> buf(512);
-  EXPECT_TRUE(d.read_sector(0, 1, buf).ok);
+  EXPECT_TRUE(d.read_sector(0, 1, buf).ok());
 }
 
 TEST_F(Disks, TooSmallABufferIsRefused) {
   HostDisks d = disks(image("b.img", pattern(4096, 2048)));
   std::vector<std::uint8_t> buf(512);
-  EXPECT_EQ(d.read_sector(0, 0, buf).error, DiskError::READ_FAULT);
-  EXPECT_EQ(d.write_sector(0, 0, buf).error, DiskError::WRITE_FAULT);
+  EXPECT_EQ(d.read_sector(0, 0, buf).code(), DosError::READ_FAULT);
+  EXPECT_EQ(d.write_sector(0, 0, buf).code(), DosError::WRITE_FAULT);
 }
 
 TEST_F(Disks, ADirectoryIsNotReady) {
   HostDisks d = disks(dir_.string());
   std::vector<std::uint8_t> buf(512);
-  EXPECT_EQ(d.read_sector(0, 0, buf).error, DiskError::NOT_READY);
-  EXPECT_EQ(d.write_sector(0, 0, buf).error, DiskError::NOT_READY);
+  EXPECT_EQ(d.read_sector(0, 0, buf).code(), DosError::NOT_READY);
+  EXPECT_EQ(d.write_sector(0, 0, buf).code(), DosError::NOT_READY);
 }
 
 TEST_F(Disks, AFifoIsNotReadyAtOnceAndNothingWaitsForAWriter) {
@@ -189,22 +188,21 @@ TEST_F(Disks, AFifoIsNotReadyAtOnceAndNothingWaitsForAWriter) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   HostDisks d = disks(path);
   std::vector<std::uint8_t> buf(512);
-  unsigned bytes = 0;
-  EXPECT_EQ(d.bytes_per_sector(0, bytes).error, DiskError::NOT_READY);
-  EXPECT_EQ(d.read_sector(0, 0, buf).error, DiskError::NOT_READY);
-  EXPECT_EQ(d.write_sector(0, 0, buf).error, DiskError::NOT_READY);
+  EXPECT_EQ(d.bytes_per_sector(0).code(), DosError::NOT_READY);
+  EXPECT_EQ(d.read_sector(0, 0, buf).code(), DosError::NOT_READY);
+  EXPECT_EQ(d.write_sector(0, 0, buf).code(), DosError::NOT_READY);
 }
 
 TEST_F(Disks, ManySectorsInOneReadOrAFailureForAll) {
   const auto bytes = pattern(8 * 1024, 1024);
   HostDisks d = disks(image("m.img", bytes));
   std::vector<std::uint8_t> out(3 * 1024, 0);
-  ASSERT_TRUE(d.read_sectors(0, 5, 3, out).ok);
+  ASSERT_TRUE(d.read_sectors(0, 5, 3, out).ok());
   EXPECT_TRUE(std::equal(out.begin(), out.end(), bytes.begin() + 5 * 1024));
   std::vector<std::uint8_t> untouched(4 * 1024, 0x5A);
-  EXPECT_EQ(d.read_sectors(0, 5, 4, untouched).error, DiskError::SECTOR_NOT_FOUND);
+  EXPECT_EQ(d.read_sectors(0, 5, 4, untouched).code(), DosError::SECTOR_NOT_FOUND);
   EXPECT_TRUE(std::all_of(untouched.begin(), untouched.end(), [](auto b) { return b == 0x5A; }));
-  EXPECT_EQ(d.read_sectors(0, 0, 3, std::span(out).first(2048)).error, DiskError::READ_FAULT);
+  EXPECT_EQ(d.read_sectors(0, 0, 3, std::span(out).first(2048)).code(), DosError::READ_FAULT);
 }
 
 // A loop device over an image stands in for a real disk. It needs losetup
@@ -214,8 +212,10 @@ class BlockDevice : public Disks {
   void TearDown() override {
     if (!device_.empty()) std::system(("losetup -d " + device_ + " 2>/dev/null").c_str());
   }
-  bool attach(const std::string& image_path) {
-    std::FILE* p = ::popen(("losetup -f --show " + image_path + " 2>/dev/null").c_str(), "r");
+  bool attach(const std::string& image_path, const char* options = "") {
+    std::FILE* p = ::popen(
+        (std::string("losetup ") + options + " -f --show " + image_path + " 2>/dev/null").c_str(),
+        "r");
     if (p == nullptr) return false;
     char line[64] = {};
     const bool got = std::fgets(line, sizeof line, p) != nullptr;
@@ -233,22 +233,22 @@ TEST_F(BlockDevice, SectorSizeByIoctlAndAnInUseDeviceIsNeverWritten) {
   const std::string path = image("disk.img", bytes);
   if (!attach(path)) GTEST_SKIP() << "cannot set up a loop device here (needs losetup and root)";
   HostDisks d = disks(device_);
-  unsigned size = 0;
-  ASSERT_TRUE(d.bytes_per_sector(0, size).ok);
-  EXPECT_EQ(size, 512u);
+  const Result<unsigned> size = d.bytes_per_sector(0);
+  ASSERT_TRUE(size.ok());
+  EXPECT_EQ(*size, 512u);
   std::vector<std::uint8_t> buf(512);
-  ASSERT_TRUE(d.read_sector(0, 3, buf).ok);
+  ASSERT_TRUE(d.read_sector(0, 3, buf).ok());
   EXPECT_TRUE(std::equal(buf.begin(), buf.end(), bytes.begin() + 3 * 512));
 
   std::fill(buf.begin(), buf.end(), 0x3C);
-  ASSERT_TRUE(d.write_sector(0, 2, buf).ok);
+  ASSERT_TRUE(d.write_sector(0, 2, buf).ok());
   // While someone else holds the device (as a mounted filesystem does), it
   // is read but never written.
   const int holder = ::open(device_.c_str(), O_RDONLY | O_EXCL);
   ASSERT_GE(holder, 0);
   std::vector<std::uint8_t> other(512, 0x77);
-  EXPECT_EQ(d.write_sector(0, 5, other).error, DiskError::WRITE_PROTECTED);
-  EXPECT_TRUE(d.read_sector(0, 5, buf).ok);
+  EXPECT_EQ(d.write_sector(0, 5, other).code(), DosError::WRITE_PROTECTED);
+  EXPECT_TRUE(d.read_sector(0, 5, buf).ok());
   ::close(holder);
 
   std::system(("losetup -d " + device_).c_str());
@@ -256,6 +256,21 @@ TEST_F(BlockDevice, SectorSizeByIoctlAndAnInUseDeviceIsNeverWritten) {
   const auto after = test_support::read_file_bytes(path);
   EXPECT_EQ(after[2 * 512], 0x3C);
   EXPECT_EQ(after[5 * 512], bytes[5 * 512]);
+}
+
+TEST_F(BlockDevice, AReadOnlyDeviceIsWriteProtectedAndKeepsItsBytes) {
+  const auto bytes = pattern(64 * 1024);
+  const std::string path = image("ro.img", bytes);
+  if (!attach(path, "-r"))
+    GTEST_SKIP() << "cannot set up a loop device here (needs losetup and root)";
+  HostDisks d = disks(device_);
+  std::vector<std::uint8_t> buf(512, 0x3C);
+  const Status st = d.write_sector(0, 1, buf);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.code(), DosError::WRITE_PROTECTED) << st.reason();
+  std::system(("losetup -d " + device_).c_str());
+  device_.clear();
+  EXPECT_EQ(test_support::read_file_bytes(path), bytes);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/support/case_name.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform {
@@ -26,41 +29,50 @@ class Files : public ::testing::Test {
   HostFiles files{dir.path().string()};
 };
 
+// The handle of a name that must open.
+int opened(const Result<int>& r) {
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
+  return r.ok() ? *r : -1;
+}
+
 TEST_F(Files, ReadOnlyFilesOpenOnlyForReadingAndMissingOnesNotAtAll) {
   write_file_bytes(dir.file("RO.BIN"), counting_bytes(4));
   ::chmod(dir.file("RO.BIN").c_str(), 0444);
-  const int h = files.open("RO.BIN", FileAccess::READ);
-  ASSERT_GE(h, 0);
-  EXPECT_TRUE(files.close(h));
-  EXPECT_LT(files.open("RO.BIN", FileAccess::WRITE), 0);
-  EXPECT_LT(files.open("RO.BIN", FileAccess::READ_WRITE), 0);
-  for (const FileAccess a : {FileAccess::READ, FileAccess::WRITE, FileAccess::READ_WRITE})
-    EXPECT_LT(files.open("NEW.BIN", a), 0);
+  const int h = opened(files.open("RO.BIN", FileAccess::READ));
+  EXPECT_TRUE(files.close(h).ok());
+  for (const FileAccess a : {FileAccess::WRITE, FileAccess::READ_WRITE}) {
+    const Result<int> r = files.open("RO.BIN", a);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.code(), DosError::WRITE_PROTECTED);
+  }
+  for (const FileAccess a : {FileAccess::READ, FileAccess::WRITE, FileAccess::READ_WRITE}) {
+    const Result<int> r = files.open("NEW.BIN", a);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.code(), FILE_NOT_FOUND);
+    EXPECT_EQ(r.reason(), "cannot open: No such file or directory");
+  }
   EXPECT_FALSE(std::filesystem::exists(dir.file("NEW.BIN")));
-  EXPECT_EQ(files.error().rfind("cannot open: ", 0), 0u) << files.error();
 }
 
 TEST_F(Files, DosNamesFindTheFileWhateverItsCase) {
   std::filesystem::create_directory(dir.path() / "Sub");
   write_file_bytes(dir.file("Sub/Data.bin"), counting_bytes(3));
-  const int h = files.open("A:SUB\\DATA.BIN", FileAccess::READ);
-  ASSERT_GE(h, 0);
-  EXPECT_EQ(files.seek_end(h), 3);
-  EXPECT_TRUE(files.close(h));
+  const int h = opened(files.open("A:SUB\\DATA.BIN", FileAccess::READ));
+  EXPECT_EQ(*files.seek_end(h), 3);
+  EXPECT_TRUE(files.close(h).ok());
 }
 
 TEST_F(Files, ASeekPastTheEndThenAWriteExtendsTheFile) {
   write_file_bytes(dir.file("F"), counting_bytes(10));
-  const int h = files.open("F", FileAccess::READ_WRITE);
-  ASSERT_GE(h, 0);
-  EXPECT_EQ(files.seek_end(h), 10);
-  EXPECT_EQ(files.seek_set(h, 20), 20);
+  const int h = opened(files.open("F", FileAccess::READ_WRITE));
+  EXPECT_EQ(*files.seek_end(h), 10);
+  EXPECT_EQ(*files.seek_set(h, 20), 20);
   const std::uint8_t two[] = {0xAA, 0xBB};
   const FileIo io = files.write(h, two);
-  EXPECT_TRUE(io.ok);
+  EXPECT_TRUE(io.ok());
   EXPECT_EQ(io.moved, 2u);
-  EXPECT_EQ(files.tell(h), 22);
-  EXPECT_TRUE(files.close(h));
+  EXPECT_EQ(*files.tell(h), 22);
+  EXPECT_TRUE(files.close(h).ok());
   auto want = counting_bytes(10);
   want.resize(20, 0);
   want.push_back(0xAA);
@@ -70,15 +82,15 @@ TEST_F(Files, ASeekPastTheEndThenAWriteExtendsTheFile) {
 
 TEST_F(Files, ReadsStopAtTheEnd) {
   write_file_bytes(dir.file("F"), counting_bytes(10));
-  const int h = files.open("F", FileAccess::READ);
-  ASSERT_EQ(files.seek_set(h, 7), 7);
+  const int h = opened(files.open("F", FileAccess::READ));
+  ASSERT_EQ(*files.seek_set(h, 7), 7);
   std::vector<std::uint8_t> out(8, 0xEE);
   const FileIo io = files.read(h, out);
-  EXPECT_TRUE(io.ok);
+  EXPECT_TRUE(io.ok());
   EXPECT_EQ(io.moved, 3u);
   EXPECT_EQ(out[0], 7);
   EXPECT_EQ(out[3], 0xEE);
-  EXPECT_TRUE(files.close(h));
+  EXPECT_TRUE(files.close(h).ok());
 }
 
 TEST_F(Files, LengthsAndPositionsPastFourGibibytesDoNotWrap) {
@@ -86,26 +98,77 @@ TEST_F(Files, LengthsAndPositionsPastFourGibibytesDoNotWrap) {
   write_file_bytes(path, {});
   constexpr std::int64_t SIZE = (std::int64_t{5} << 30) + 7;
   if (::truncate(path.c_str(), SIZE) != 0) GTEST_SKIP() << "no sparse 5 GiB file here";
-  const int h = files.open("BIG", FileAccess::READ);
-  ASSERT_GE(h, 0);
-  EXPECT_EQ(files.seek_end(h), SIZE);
-  EXPECT_EQ(files.seek_set(h, (std::int64_t{4} << 30) + 1), (std::int64_t{4} << 30) + 1);
-  EXPECT_EQ(files.tell(h), (std::int64_t{4} << 30) + 1);
-  EXPECT_TRUE(files.close(h));
+  const int h = opened(files.open("BIG", FileAccess::READ));
+  EXPECT_EQ(*files.seek_end(h), SIZE);
+  EXPECT_EQ(*files.seek_set(h, (std::int64_t{4} << 30) + 1), (std::int64_t{4} << 30) + 1);
+  EXPECT_EQ(*files.tell(h), (std::int64_t{4} << 30) + 1);
+  EXPECT_TRUE(files.close(h).ok());
 }
 
-TEST_F(Files, WhatIsNoRegularFileHasNoLengthAndAFifoDoesNotBlockTheOpen) {
-  const std::string fifo = dir.file("PIPE");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int h = files.open("PIPE", FileAccess::READ);
-  ASSERT_GE(h, 0);
-  EXPECT_EQ(files.seek_end(h), -1);
-  EXPECT_TRUE(files.close(h));
-  std::filesystem::create_directory(dir.path() / "D");
-  const int d = files.open("D", FileAccess::READ);
-  ASSERT_GE(d, 0);
-  EXPECT_EQ(files.seek_end(d), -1);
-  EXPECT_TRUE(files.close(d));
+// Names that are there but are no file: refused at the open, at once (a
+// FIFO with no partner does not hold it), in the one code a name that
+// reaches no file has.
+struct NotAFileCase {
+  const char* what;
+  std::string (*make)(const test_support::TempDir&);  // the path to open
+  FileAccess access;
+};
+
+class NotAFile : public Files, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFile, IsRefusedAtTheOpen) {
+  const Result<int> r = files.open(GetParam().make(dir), GetParam().access);
+  ASSERT_FALSE(r.ok()) << GetParam().what;
+  EXPECT_EQ(r.code(), FILE_NOT_FOUND) << GetParam().what;
+}
+
+std::string folder(const test_support::TempDir& d) {
+  std::filesystem::create_directory(d.path() / "D");
+  return "D";
+}
+std::string fifo(const test_support::TempDir& d) {
+  EXPECT_EQ(::mkfifo(d.file("PIPE").c_str(), 0600), 0);
+  return "PIPE";
+}
+std::string socket_file(const test_support::TempDir& d) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string path = d.file("SOCK");
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ::close(fd);
+  return "SOCK";
+}
+std::string zero_device(const test_support::TempDir&) {
+  return "/dev/zero";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotAFile,
+    ::testing::Values(NotAFileCase{"folder", folder, FileAccess::READ},
+                      NotAFileCase{"folder", folder, FileAccess::READ_WRITE},
+                      NotAFileCase{"fifo", fifo, FileAccess::READ},
+                      NotAFileCase{"fifo", fifo, FileAccess::READ_WRITE},
+                      NotAFileCase{"socket", socket_file, FileAccess::READ},
+                      NotAFileCase{"socket", socket_file, FileAccess::WRITE},
+                      NotAFileCase{"char device", zero_device, FileAccess::READ}),
+    [](const auto& info) { return test_support::indexed_name(info.param.what, info.index); });
+
+TEST_F(Files, ACharacterDeviceIsWrittenAsAStreamAndItsFailureIsTheWrites) {
+  const std::uint8_t bytes[] = {1, 2, 3};
+  const int null = opened(files.open("/dev/null", FileAccess::READ_WRITE));
+  EXPECT_EQ(*files.seek_end(null), 0);
+  EXPECT_EQ(*files.seek_set(null, 1000), 1000);
+  EXPECT_TRUE(files.write(null, bytes).ok());
+  EXPECT_TRUE(files.close(null).ok());
+
+  const int full = opened(files.open("/dev/full", FileAccess::READ_WRITE));
+  const FileIo io = files.write(full, bytes);
+  ASSERT_FALSE(io.ok());
+  EXPECT_EQ(io.status.code(), DosError::WRITE_FAULT);
+  EXPECT_EQ(io.status.reason(), "cannot write: No space left on device");
+  EXPECT_TRUE(files.close(full).ok());
 }
 
 TEST_F(Files, AFileThatLosesItsNameIsNoLongerTheNamedOne) {
@@ -113,24 +176,20 @@ TEST_F(Files, AFileThatLosesItsNameIsNoLongerTheNamedOne) {
   write_file_bytes(dir.file("GONE"), counting_bytes(4));
   write_file_bytes(dir.file("SWAP"), counting_bytes(4));
   write_file_bytes(dir.file("OTHER"), counting_bytes(4));
-  const int keep = files.open("KEEP", FileAccess::WRITE);
-  const int gone = files.open("GONE", FileAccess::WRITE);
-  const int swap = files.open("SWAP", FileAccess::WRITE);
-  ASSERT_GE(keep, 0);
-  ASSERT_GE(gone, 0);
-  ASSERT_GE(swap, 0);
+  const int keep = opened(files.open("KEEP", FileAccess::WRITE));
+  const int gone = opened(files.open("GONE", FileAccess::WRITE));
+  const int swap = opened(files.open("SWAP", FileAccess::WRITE));
   std::filesystem::remove(dir.file("GONE"));
   std::filesystem::rename(dir.file("OTHER"), dir.file("SWAP"));
-  EXPECT_TRUE(files.still_named(keep));
-  EXPECT_FALSE(files.still_named(gone));
-  EXPECT_FALSE(files.still_named(swap));
-  for (const int h : {keep, gone, swap}) EXPECT_TRUE(files.close(h));
+  EXPECT_TRUE(files.still_named(keep).ok());
+  EXPECT_FALSE(files.still_named(gone).ok());
+  EXPECT_FALSE(files.still_named(swap).ok());
+  for (const int h : {keep, gone, swap}) EXPECT_TRUE(files.close(h).ok());
 }
 
 TEST_F(Files, AWriteThatTheDeviceRefusesCountsWhatItTook) {
   write_file_bytes(dir.file("F"), {});
-  const int h = files.open("F", FileAccess::WRITE);
-  ASSERT_GE(h, 0);
+  const int h = opened(files.open("F", FileAccess::WRITE));
   // A file size limit stands in for a full device: the write stops at 40.
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -142,19 +201,20 @@ TEST_F(Files, AWriteThatTheDeviceRefusesCountsWhatItTook) {
   const FileIo io = files.write(h, bytes);
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(io.ok);
+  ASSERT_FALSE(io.ok());
   EXPECT_EQ(io.moved, 40u);
-  EXPECT_EQ(files.error().rfind("cannot write: ", 0), 0u) << files.error();
-  EXPECT_TRUE(files.close(h));
+  EXPECT_EQ(io.status.code(), DosError::WRITE_FAULT);
+  EXPECT_EQ(io.status.reason(), "cannot write: File too large");
+  EXPECT_TRUE(files.close(h).ok());
   EXPECT_EQ(read_file_bytes(dir.file("F")).size(), 40u);
 }
 
 TEST_F(Files, UnknownHandlesFail) {
   std::uint8_t b[1];
-  EXPECT_EQ(files.seek_end(77), -1);
-  EXPECT_FALSE(files.read(77, b).ok);
-  EXPECT_FALSE(files.write(77, b).ok);
-  EXPECT_FALSE(files.close(77));
+  EXPECT_FALSE(files.seek_end(77).ok());
+  EXPECT_FALSE(files.read(77, b).ok());
+  EXPECT_FALSE(files.write(77, b).ok());
+  EXPECT_FALSE(files.close(77).ok());
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ TEST_F(PrinterTest, BytesGoOutAsTheyAreAndAppend) {
 TEST_F(PrinterTest, OpenFailureIsReportedAndTriedAgain) {
   const std::string path = (dir_ / "later" / "p.txt").string();
   Printer p(path);
-  EXPECT_FALSE(p.write("x"));
-  EXPECT_EQ(p.error(), "cannot open: No such file or directory");
+  const Status first = p.write("x");
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.reason(), "cannot open: No such file or directory");
   std::filesystem::create_directory(dir_ / "later");
   EXPECT_TRUE(p.write("y"));
   EXPECT_TRUE(p.close());
@@ -71,17 +72,43 @@ TEST_F(PrinterTest, OpenFailureIsReportedAndTriedAgain) {
 TEST_F(PrinterTest, WriteFailureIsReported) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Printer p("/dev/full");
-  EXPECT_FALSE(p.write("page"));
-  EXPECT_EQ(p.error(), "cannot write: No space left on device");
+  const Status sent = p.write("page");
+  ASSERT_FALSE(sent);
+  EXPECT_EQ(sent.reason(), "cannot write: No space left on device");
+  EXPECT_EQ(sent.code(), DosError::WRITE_FAULT);
 }
 
 TEST_F(PrinterTest, AFifoWithoutAReaderCannotBeOpenedAndDoesNotBlock) {
   const std::string path = (dir_ / "lp").string();
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   Printer p(path);
-  EXPECT_FALSE(p.write("x"));
-  EXPECT_EQ(p.error().rfind("cannot open: ", 0), 0u) << p.error();
+  const Status sent = p.write("x");
+  ASSERT_FALSE(sent);
+  EXPECT_EQ(sent.reason().rfind("cannot open: ", 0), 0u) << sent.reason();
 }
+
+// The reason shows whole; the path gives way from its left.
+struct LineCase {
+  std::string_view path;
+  std::size_t width;
+  std::string_view line;
+};
+
+class FailureLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(FailureLine, PutsTheReasonFirst) {
+  EXPECT_EQ(printer_failure_line("P: ", "cannot write: EIO", GetParam().path, GetParam().width),
+            GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailureLine,
+    ::testing::Values(LineCase{"/dev/lp0", 40, "P: cannot write: EIO (/dev/lp0)"},
+                      LineCase{"/dev/lp0", 31, "P: cannot write: EIO (/dev/lp0)"},
+                      LineCase{"/dev/lp0", 30, "P: cannot write: EIO (.../lp0)"},
+                      LineCase{"/dev/lp0", 25, "P: cannot write: EIO"},
+                      LineCase{"/dev/lp0", 10, "P: cannot "}),
+    [](const auto& info) { return "width_" + std::to_string(info.param.width); });
 
 }  // namespace
 }  // namespace platform

@@ -2,8 +2,10 @@
 // host failures from a file layer that fails on request.
 #include "qorv3/file_dialogs.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -140,10 +142,34 @@ TEST_F(FileDialogs, NameIsFoundCaseInsensitivelyWithADrive) {
   EXPECT_EQ(s.file_name, "A:SUB\\DATA.BIN");
 }
 
-TEST_F(FileDialogs, LongNameKeepsFifteenCharactersAndTheRestIsPending) {
-  command('R', "ABCDEFGHIJKLMNOPQ\rY");
-  EXPECT_EQ(s.file_name, "ABCDEFGHIJKLMNO");
-  EXPECT_EQ(s.line_input.rest(), "PQ\n");
+TEST_F(FileDialogs, ALongNameIsTakenWholeAndTheAnswersAfterItStayForTheirPrompts) {
+  write_file_bytes(dir.file("abcdefghijkl.bin"), counting_bytes(10));
+  command('R', "abcdefghijkl.bin 2 4\rY");
+  EXPECT_EQ(s.file_name, "abcdefghijkl.bin");
+  EXPECT_NE(said().find("\nDone!  4 bytes read.\n"), std::string::npos) << said();
+  EXPECT_EQ(s.buffer[0], 2);
+  EXPECT_EQ(s.buffer[3], 5);
+  // A name that reaches nothing is shown whole, and none of it is left to
+  // answer a later prompt.
+  command('R', "abcdefghijklmnop.bin\rY");
+  EXPECT_NE(said().find("\nUnable to open abcdefghijklmnop.bin\n"), std::string::npos) << said();
+  EXPECT_TRUE(s.line_input.rest().empty() || s.line_input.rest() == "\n");
+}
+
+TEST_F(FileDialogs, AnAbsolutePathOf60CharactersIsReadAndWritten) {
+  const std::filesystem::path folder = dir.path() / "a-folder-for-long-paths";
+  std::filesystem::create_directory(folder);
+  std::string path = (folder / "f").string();
+  path.insert(path.size() - 1, 60 - path.size(), 'x');
+  ASSERT_EQ(path.size(), 60u);
+  write_file_bytes(path, counting_bytes(8));
+  command('R', path + "\r4\r2\rY");
+  EXPECT_EQ(s.file_name, path);
+  EXPECT_EQ(s.buffer[0], 4);
+  EXPECT_EQ(s.buffer[1], 5);
+  command('W', path + "\r7\r2\rWY");
+  EXPECT_NE(said().find("\nReady to write to " + path + "; <W>rite?"), std::string::npos);
+  EXPECT_EQ(read_file_bytes(path), (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 4, 5}));
 }
 
 TEST_F(FileDialogs, FailedEntriesKeepTheFieldsAndTheTypedText) {
@@ -166,14 +192,40 @@ TEST_F(FileDialogs, FiveDigitCountTakesFourAndLeavesOnePending) {
   EXPECT_EQ(s.line_input.rest(), "5\n");
 }
 
-TEST_F(FileDialogs, ADeviceHasNoLength) {
+TEST_F(FileDialogs, AFileOf3GibibytesOpensAndItsFirst2AreReachable) {
+  const std::string path = dir.file("BIG.BIN");
+  write_file_bytes(path, {});
+  constexpr std::int64_t SIZE = std::int64_t{3} << 30;
+  if (::truncate(path.c_str(), SIZE) != 0) GTEST_SKIP() << "no sparse 3 GiB file here";
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::uint8_t mark[] = {0x5A, 0xA5};
+    ASSERT_EQ(::pwrite(fd, mark, 2, 2147483646), 2);
+    ::close(fd);
+  }
+  command('R', "BIG.BIN\r2147483646\r9\rY");
+  EXPECT_NE(said().find("\nThe file is 3221225472 bytes in length\n"), std::string::npos) << said();
+  EXPECT_NE(said().find("\nDone!  9 bytes read.\n"), std::string::npos) << said();
+  EXPECT_EQ(s.buffer[0], 0x5A);
+  EXPECT_EQ(s.buffer[1], 0xA5);
+  for (const char* far : {"2147483648", "3221225471", "9999999999"}) {
+    command('R', std::string("BIG.BIN\r") + far + "\rY");
+    EXPECT_NE(said().find("\nMaximum starting byte is 2147483647"), std::string::npos) << far;
+    command('W', std::string("BIG.BIN\r") + far + "\rY");
+    EXPECT_NE(said().find("\nMaximum starting byte is 2147483647"), std::string::npos) << far;
+  }
+  command('W', "BIG.BIN\r0\r2\rWY");
+  EXPECT_NE(said().find("\nDone!  2 bytes written.\n"), std::string::npos) << said();
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(SIZE));
+}
+
+TEST_F(FileDialogs, ADeviceOrAFolderCannotBeOpenedToRead) {
   command('R', "/dev/null\rY");
-  EXPECT_NE(said().find("\nAn error (seek/read) has occurred - closing file.\nExit"),
-            std::string::npos)
-      << said();
+  EXPECT_NE(said().find("\nUnable to open /dev/null\n"), std::string::npos) << said();
   std::filesystem::create_directory(dir.path() / "D");
   command('R', "D\rY");
-  EXPECT_NE(said().find("\nAn error (seek/read) has occurred - closing file."), std::string::npos);
+  EXPECT_NE(said().find("\nUnable to open D\n"), std::string::npos) << said();
 }
 
 struct WriteCase {

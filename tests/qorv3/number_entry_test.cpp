@@ -133,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WordCase{"A:FILE.TXT\r", 15, true, "A:FILE.TXT", "\n"},
                       WordCase{"\r\r  name rest\r", 15, true, "name", " rest\n"},
                       WordCase{"ABCDEFGHIJKLMNOPQ\r", 15, true, "ABCDEFGHIJKLMNO", "PQ\n"},
-                      WordCase{"", 15, false, "old", ""}),
+                      WordCase{"", 15, false, "old", ""},
+                      WordCase{"abcdefghijklmnop.bin Y R\r", 0, true, "abcdefghijklmnop.bin",
+                               " Y R\n"},
+                      WordCase{"/a/b\r", 0, true, "/a/b", "\n"}),
     test_support::TypedName<&WordCase::typed>{});
 
 struct CountCase {

@@ -140,6 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
       return test_support::indexed_name("status " + std::to_string(info.param.code), info.index);
     });
 
+// A record number past 16 bits names no record: it is never cut to its low
+// bits, nothing is read or written, and the field keeps its value.
+struct WideCase {
+  std::uint8_t command;
+  const char* script;
+};
+
+class WideRecords : public Records, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideRecords, AreNotFoundAndMoveNothing) {
+  s.record_number = 3;
+  command(GetParam().command, GetParam().script);
+  EXPECT_EQ(disks.reads + disks.writes, 0);
+  EXPECT_NE(console.output().find("\x1b[20;10HRecord not found"), std::string::npos);
+  EXPECT_EQ(console.output().find("About to write"), std::string::npos);
+  EXPECT_EQ(s.record_number, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WideRecords,
+                         ::testing::Values(WideCase{'W', "A65537\rk"}, WideCase{'R', "A65537\rk"},
+                                           WideCase{'R', "B-40000\rk"},
+                                           WideCase{'W', "A99999999999999999999999\rk"}),
+                         [](const auto& info) {
+                           return test_support::indexed_name(
+                               std::string(1, static_cast<char>(info.param.command)), info.index);
+                         });
+
 TEST_F(Records, RecordBeyondTheDiskIsNotFound) {
   command('R', "B25\r k");
   EXPECT_NE(console.output().find("Record not found"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/disks.hpp"
@@ -23,6 +24,9 @@ class FakeDisks : public platform::DiskService {
   };
   std::map<int, Drive> drives;
   std::optional<std::uint8_t> forced_error;
+  // Finding the sector size fails with this DOS error code (a drive whose
+  // image cannot be reached).
+  std::optional<std::uint8_t> size_error;
   // The transfer with this 0-based number (counting reads and writes) fails
   // with the DOS error code fail_transfer_code.
   std::optional<int> fail_transfer;
@@ -30,56 +34,55 @@ class FakeDisks : public platform::DiskService {
   int reads = 0;
   int writes = 0;
 
-  platform::DiskStatus bytes_per_sector(int drive, unsigned& bytes) override {
+  platform::Result<unsigned> bytes_per_sector(int drive) override {
+    if (size_error) return fail(static_cast<platform::DosError>(*size_error));
     auto it = drives.find(drive);
-    if (it == drives.end()) return fail(platform::DiskError::UNKNOWN_UNIT);
-    bytes = it->second.sector_size;
-    return platform::DiskStatus::success();
+    if (it == drives.end()) return fail(platform::DosError::UNKNOWN_UNIT);
+    return it->second.sector_size;
   }
-  platform::DiskStatus read_sector(int drive, std::uint16_t sector,
-                                   std::span<std::uint8_t> out) override {
+  platform::Status read_sector(int drive, std::uint16_t sector,
+                               std::span<std::uint8_t> out) override {
     return read_sectors(drive, sector, 1, out);
   }
-  platform::DiskStatus read_sectors(int drive, std::uint32_t first, unsigned count,
-                                    std::span<std::uint8_t> out) override {
+  platform::Status read_sectors(int drive, std::uint32_t first, unsigned count,
+                                std::span<std::uint8_t> out) override {
     const int n = reads++ + writes;
     Drive* d = nullptr;
-    const platform::DiskStatus st = find(drive, first, count, n, d);
-    if (!st.ok) return st;
+    const platform::Status st = find(drive, first, count, n, d);
+    if (!st) return st;
     const std::size_t bytes = std::size_t{count} * d->sector_size;
-    if (out.size() < bytes) return fail(platform::DiskError::READ_FAULT);
+    if (out.size() < bytes) return fail(platform::DosError::READ_FAULT);
     std::copy_n(d->bytes.begin() + static_cast<std::ptrdiff_t>(first * d->sector_size), bytes,
                 out.begin());
-    return platform::DiskStatus::success();
+    return platform::Status{};
   }
-  platform::DiskStatus write_sector(int drive, std::uint16_t sector,
-                                    std::span<const std::uint8_t> in) override {
+  platform::Status write_sector(int drive, std::uint16_t sector,
+                                std::span<const std::uint8_t> in) override {
     const int n = reads + writes++;
     Drive* d = nullptr;
-    const platform::DiskStatus st = find(drive, sector, 1, n, d);
-    if (!st.ok) return st;
-    if (d->write_protected) return fail(platform::DiskError::WRITE_PROTECTED);
-    if (in.size() < d->sector_size) return fail(platform::DiskError::WRITE_FAULT);
+    const platform::Status st = find(drive, sector, 1, n, d);
+    if (!st) return st;
+    if (d->write_protected) return fail(platform::DosError::WRITE_PROTECTED);
+    if (in.size() < d->sector_size) return fail(platform::DosError::WRITE_FAULT);
     std::copy_n(in.begin(), d->sector_size,
                 d->bytes.begin() + static_cast<std::ptrdiff_t>(sector * d->sector_size));
-    return platform::DiskStatus::success();
+    return platform::Status{};
   }
 
  private:
-  static platform::DiskStatus fail(platform::DiskError e) {
-    return platform::DiskStatus::failure(e);
+  static platform::Failure fail(platform::DosError e) {
+    return platform::Failure{e, "fake disk error " + std::to_string(static_cast<int>(e))};
   }
-  platform::DiskStatus find(int drive, std::uint32_t first, unsigned count, int transfer,
-                            Drive*& d) {
-    if (forced_error) return fail(static_cast<platform::DiskError>(*forced_error));
+  platform::Status find(int drive, std::uint32_t first, unsigned count, int transfer, Drive*& d) {
+    if (forced_error) return fail(static_cast<platform::DosError>(*forced_error));
     if (fail_transfer && *fail_transfer == transfer)
-      return fail(static_cast<platform::DiskError>(fail_transfer_code));
+      return fail(static_cast<platform::DosError>(fail_transfer_code));
     auto it = drives.find(drive);
-    if (it == drives.end()) return fail(platform::DiskError::UNKNOWN_UNIT);
+    if (it == drives.end()) return fail(platform::DosError::UNKNOWN_UNIT);
     if ((std::uint64_t{first} + count) * it->second.sector_size > it->second.bytes.size())
-      return fail(platform::DiskError::SECTOR_NOT_FOUND);
+      return fail(platform::DosError::SECTOR_NOT_FOUND);
     d = &it->second;
-    return platform::DiskStatus::success();
+    return platform::Status{};
   }
 };
 

@@ -27,9 +27,12 @@ class FakeFiles : public platform::FileService {
        fail_read = false, fail_sync = false, fail_close = false, renamed = false;
   // A write takes at most this many bytes, then fails (a full device).
   std::size_t write_room = SIZE_MAX;
-  int opens = 0, closes = 0;
+  // What a write that runs out of room fails with.
+  platform::DosError write_failure = platform::DosError::WRITE_FAULT;
+  int opens = 0, closes = 0, open_calls = 0;
 
-  int open(const std::string& name, platform::FileAccess access) override {
+  platform::Result<int> open(const std::string& name, platform::FileAccess access) override {
+    ++open_calls;
     auto it = files.find(name);
     if (fail_open || it == files.end() ||
         (access != platform::FileAccess::READ && it->second.read_only))
@@ -38,35 +41,36 @@ class FakeFiles : public platform::FileService {
     handles_[next_] = Handle{name, 0};
     return next_++;
   }
-  std::int64_t seek_end(int h) override {
+  platform::Result<std::int64_t> seek_end(int h) override {
     Handle* o = handle(h);
     if (!o || fail_length || !files[o->name].regular) return failed("cannot measure");
     o->pos = static_cast<std::int64_t>(files[o->name].bytes.size());
     return o->pos;
   }
-  std::int64_t seek_set(int h, std::int64_t pos) override {
+  platform::Result<std::int64_t> seek_set(int h, std::int64_t pos) override {
     Handle* o = handle(h);
     if (!o || fail_seek || pos < 0) return failed("cannot seek");
     return o->pos = pos;
   }
-  std::int64_t tell(int h) override {
+  platform::Result<std::int64_t> tell(int h) override {
     Handle* o = handle(h);
     if (!o || fail_tell) return failed("cannot tell");
     return o->pos;
   }
   platform::FileIo read(int h, std::span<std::uint8_t> out) override {
     Handle* o = handle(h);
-    if (!o || fail_read) return broken(0, "cannot read: Input/output error");
+    if (!o || fail_read)
+      return broken(0, platform::DosError::READ_FAULT, "cannot read: Input/output error");
     const auto& bytes = files[o->name].bytes;
     const std::size_t at = std::min(static_cast<std::size_t>(o->pos), bytes.size());
     const std::size_t n = std::min(out.size(), bytes.size() - at);
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
     o->pos += static_cast<std::int64_t>(n);
-    return {n, true};
+    return {n, {}};
   }
   platform::FileIo write(int h, std::span<const std::uint8_t> in) override {
     Handle* o = handle(h);
-    if (!o) return {0, false};
+    if (!o) return {0, failed("bad handle")};
     auto& bytes = files[o->name].bytes;
     const std::size_t n = std::min(in.size(), write_room);
     const auto at = static_cast<std::size_t>(o->pos);
@@ -74,20 +78,21 @@ class FakeFiles : public platform::FileService {
     std::copy_n(in.begin(), n, bytes.begin() + static_cast<std::ptrdiff_t>(at));
     o->pos += static_cast<std::int64_t>(n);
     write_room -= n;
-    if (n < in.size()) return broken(n, "cannot write: No space left on device");
-    if (fail_sync) return broken(n, "cannot sync: Input/output error");
-    return {n, true};
+    if (n < in.size()) return broken(n, write_failure, "cannot write: No space left on device");
+    if (fail_sync)
+      return broken(n, platform::DosError::WRITE_FAULT, "cannot sync: Input/output error");
+    return {n, {}};
   }
-  bool still_named(int h) override { return handle(h) != nullptr && !renamed; }
-  bool close(int h) override {
+  platform::Status still_named(int h) override {
+    if (handle(h) != nullptr && !renamed) return {};
+    return failed("the file was replaced");
+  }
+  platform::Status close(int h) override {
     ++closes;
-    if (handles_.erase(h) == 0 || fail_close) {
-      error_ = "cannot close: Input/output error";
-      return false;
-    }
-    return true;
+    if (handles_.erase(h) == 0 || fail_close)
+      return platform::Failure{platform::DosError::WRITE_FAULT, "cannot close: Input/output error"};
+    return {};
   }
-  std::string error() const override { return error_; }
 
  private:
   struct Handle {
@@ -98,18 +103,15 @@ class FakeFiles : public platform::FileService {
     auto it = handles_.find(h);
     return it == handles_.end() ? nullptr : &it->second;
   }
-  int failed(const char* why) {
-    error_ = why;
-    return -1;
+  static platform::Failure failed(const char* why) {
+    return platform::Failure{platform::FILE_NOT_FOUND, why};
   }
-  platform::FileIo broken(std::size_t moved, const char* why) {
-    error_ = why;
-    return {moved, false};
+  static platform::FileIo broken(std::size_t moved, platform::DosError code, const char* why) {
+    return {moved, platform::Failure{code, why}};
   }
 
   std::map<int, Handle> handles_;
   int next_ = 5;
-  std::string error_;
 };
 
 }  // namespace test_support

@@ -19,28 +19,22 @@ class FakePrinter : public platform::PrinterDevice {
   int writes = 0;
 
   using platform::PrinterDevice::write;
-  bool write(std::span<const std::uint8_t> bytes) override {
+  platform::Status write(std::span<const std::uint8_t> bytes) override {
     ++writes;
-    if (fail_open) {
-      error_ = "cannot open: Permission denied";
-      return false;
-    }
+    if (fail_open)
+      return platform::Failure{platform::DosError::WRITE_PROTECTED,
+                               "cannot open: Permission denied"};
     const std::size_t n = std::min(bytes.size(), room);
     printed.append(reinterpret_cast<const char*>(bytes.data()), n);
     room -= n;
-    if (n < bytes.size()) {
-      error_ = "cannot write: No space left on device";
-      return false;
-    }
-    return true;
+    if (n < bytes.size())
+      return platform::Failure{platform::DosError::WRITE_FAULT,
+                               "cannot write: No space left on device"};
+    return {};
   }
-  bool close() override { return true; }
+  platform::Status close() override { return {}; }
   const std::string& path() const override { return path_; }
-  const std::string& error() const override { return error_; }
-
- private:
   std::string path_ = "fake-printer";
-  std::string error_;
 };
 
 }  // namespace test_support

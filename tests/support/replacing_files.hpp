@@ -17,7 +17,7 @@ class ReplacingFiles : public platform::HostFiles {
   // from is renamed to to (the name the dialogue opened).
   ReplacingFiles(const std::string& dir, std::string from, std::string to)
       : HostFiles(dir), from_(std::move(from)), to_(std::move(to)) {}
-  std::int64_t seek_set(int handle, std::int64_t pos) override {
+  platform::Result<std::int64_t> seek_set(int handle, std::int64_t pos) override {
     if (!done_) std::filesystem::rename(from_, to_);
     done_ = true;
     return HostFiles::seek_set(handle, pos);

@@ -27,13 +27,13 @@ class FencedFiles : public platform::HostFiles {
  public:
   explicit FencedFiles(const std::filesystem::path& root)
       : HostFiles(root.string()), root_(std::filesystem::weakly_canonical(root)) {}
-  int open(const std::string& name, platform::FileAccess access) override {
+  platform::Result<int> open(const std::string& name, platform::FileAccess access) override {
     std::error_code ec;
     const auto path = std::filesystem::weakly_canonical(host_path(name), ec);
     const auto rel = path.lexically_relative(root_);
     if (ec || rel.empty() || *rel.begin() == "..") {
       ++refused;
-      return -1;
+      return platform::Failure{platform::FILE_NOT_FOUND, "outside the soak folder"};
     }
     return HostFiles::open(name, access);
   }

@@ -120,7 +120,8 @@ tmux_wait_for "SEG: 0x...."
 tmux_keys P
 tmux_wait_for "FILE DUMP:   OFF"
 tmux_keys Space End
-tmux_wait_for "PRINTER: $TMUX_DIR/missing/p.txt: cannot open"
+tmux_wait_for "PRINTER: cannot open: No such file or directory (..."
+tmux_shows "missing/p.txt)" || fail "the path does not end the printer line"
 tmux_shows "BUFFER DUMP" || fail "the view did not go on"
 tmux_keys Escape
 tmux_wait_for "FILE DUMP:   OFF"

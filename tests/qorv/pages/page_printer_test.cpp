@@ -161,7 +161,11 @@ TEST_F(PagePrinterTest, FailingPrinterIsToldOnceAndTheViewGoesOnWithoutIt) {
     if (c.path == "/dev/full" && !std::filesystem::exists(c.path)) continue;
     put_printer(std::make_unique<platform::Printer>(c.path));
     ps.printer_failure.clear();
-    const std::string told = ("PRINTER: " + c.path + ": " + c.reason).substr(0, 74);
+    // The reason first; a path too long for the 74 columns loses its left.
+    std::string told = "PRINTER: " + c.reason + " (" + c.path + ")";
+    if (told.size() > 74)
+      told = told.substr(0, 9 + c.reason.size() + 2) + "..." +
+             told.substr(told.size() - (74 - 9 - c.reason.size() - 5));
     at_next_wait(
         [&] {
           EXPECT_EQ(page_row(20), told);
@@ -187,7 +191,7 @@ TEST_F(PagePrinterTest, FormToldOfAFailureShowsItOnlyOnce) {
   printer->fail_open = true;
   press({keys::END, keys::ESC});  // the view, then back to the form
   at_next_wait(
-      [&] { EXPECT_EQ(page_row(20), "PRINTER: fake-printer: cannot open: Permission denied"); },
+      [&] { EXPECT_EQ(page_row(20), "PRINTER: cannot open: Permission denied (fake-printer)"); },
       keys::SPACE);  // PRINTER off
   at_next_wait([] {}, keys::END);
   at_next_wait([&] { EXPECT_EQ(page_row(20), ""); }, keys::ESC);  // a view without printing

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -185,13 +186,26 @@ TEST_F(PageViewTest, FailedSectorReadIsToldAndThePageShowsWhatItHolds) {
   run_command();
 }
 
-TEST_F(PageViewTest, UnknownDriveIsToldAndTheFormComesBack) {
-  ps.access_mode = PageSource::ABSOLUTE;
-  ps.abs_drive = {'B', 0};
-  at_next_wait([&] { EXPECT_EQ(box(7, 19), "INVALID DISK DRIVE!"); }, keys::SPACE);
-  at_next_wait([&] { EXPECT_TRUE(form_shown()); }, keys::ESC);
-  press({keys::END});
-  run_command();
+TEST_F(PageViewTest, UnknownOrUnreachableDriveIsToldAndTheFormComesBack) {
+  struct Case {
+    char drive;
+    std::optional<std::uint8_t> size_error;
+    int col;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{'B', std::nullopt, 7, "INVALID DISK DRIVE!"}, Case{'A', 2, 10, "DRIVE NOT READY!"}}) {
+    SCOPED_TRACE(c.message);
+    ps.access_mode = PageSource::ABSOLUTE;
+    ps.abs_drive = {c.drive, 0};
+    disks->size_error = c.size_error;
+    at_next_wait(
+        [&] { EXPECT_EQ(box(c.col, static_cast<int>(std::strlen(c.message))), c.message); },
+        keys::SPACE);
+    at_next_wait([&] { EXPECT_TRUE(form_shown()); }, keys::ESC);
+    press({keys::END});
+    run_command();
+  }
 }
 
 TEST_F(PageViewTest, FileRangesAsReadAndShown) {
@@ -370,7 +384,7 @@ TEST_F(FileDumpTest, ShowsAndPrintsEveryByteInTwoBlocks) {
   };
   page_operations_command(ps);
   EXPECT_EQ(front_end.polls, 6);  // 6,250 lines: one poll each 1,024
-  EXPECT_EQ(files->opens, 2);
+  EXPECT_EQ(files->opens, 1);     // one look-up and open for both blocks
 
   // Back in the form after the second block.
   EXPECT_EQ(ps.page_file_start, 65537u);

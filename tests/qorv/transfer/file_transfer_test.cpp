@@ -122,13 +122,23 @@ TEST_F(FileTransfer, AReadOnlyFileIsReadButNotWritten) {
   EXPECT_EQ(read_file_bytes(dir.file("DATA.BIN")), counting_bytes(100));
 }
 
-TEST_F(FileTransfer, SomethingThatIsNoFileHasNoSize) {
+TEST_F(FileTransfer, SomethingThatIsNoFileCannotBeOpened) {
   std::filesystem::create_directory(dir.path() / "FOLDER");
-  run(CMD_READ, join({text("F"), field("FOLDER"), {keys::ENTER}}));
-  EXPECT_EQ(errors(), std::vector<std::string>{"STREAM POSITIONING ERROR!"});
-  if (!std::filesystem::exists("/dev/full")) return;
-  run(CMD_WRITE, join({text("F"), field("/dev/full"), {keys::ENTER}}));
-  EXPECT_EQ(errors(), std::vector<std::string>{"STREAM POSITIONING ERROR!"});
+  ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+  for (const char* name : {"FOLDER", "PIPE", "/dev/zero"}) {
+    for (const CommandCode code : {CMD_READ, CMD_WRITE}) {
+      if (code == CMD_WRITE && std::string_view(name) == "/dev/zero") continue;  // a stream
+      run(code, join({text("F"), field(name), {keys::ENTER}}));
+      EXPECT_EQ(errors(), std::vector<std::string>{"DATA ERROR!"}) << name << code;
+    }
+  }
+}
+
+TEST_F(FileTransfer, AWriteToAFullDeviceFailsAsAWrite) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  file_transfer(CMD_WRITE, "/dev/full", "1", "4", "0", W);
+  EXPECT_EQ(errors(), std::vector<std::string>{"WRITING ERROR!"});
+  EXPECT_EQ(panel_row_at_last_key(5), "FILESZ:         0");
 }
 
 struct WriteCase {
@@ -204,6 +214,36 @@ TEST_F(FileTransfer, NamesAreUpperCasedLettersOnly) {
   EXPECT_TRUE(errors().empty());
   EXPECT_EQ(work_byte(0), 2);
 }
+
+// The name is looked up as typed before its upper-cased form, and typed
+// CP437 characters reach the host name they spell in UTF-8; the screen
+// keeps the upper-cased name.
+struct NameCase {
+  const char* typed;
+  const char* shown;
+  std::uint8_t first_byte;  // of the file that was read
+};
+
+class TypedNames : public FileTransfer, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(TypedNames, ReachTheFileTheySpell) {
+  write_file_bytes(dir.file("abc.bin"), {0x61});
+  write_file_bytes(dir.file("ABC.BIN"), {0x41});
+  write_file_bytes(dir.file("\xC3\xA9.bin"), {0xE9});
+  write_file_bytes(dir.file("\xC3\x89"), {0xC9});
+  file_transfer(CMD_READ, GetParam().typed, "1", "1", "0", R);
+  EXPECT_TRUE(errors().empty()) << GetParam().typed;
+  EXPECT_EQ(work_byte(0), GetParam().first_byte) << GetParam().typed;
+  EXPECT_EQ(std::string(ps.file_name.data()), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedNames,
+    ::testing::Values(NameCase{"abc.bin", "ABC.BIN", 0x61}, NameCase{"ABC.BIN", "ABC.BIN", 0x41},
+                      NameCase{"Abc.Bin", "ABC.BIN", 0x41}, NameCase{"\x82.bin", "\x82.BIN", 0xE9},
+                      NameCase{"\x90.BIN", "\x90.BIN", 0xE9}, NameCase{"\x90", "\x90", 0xC9},
+                      NameCase{"\x82", "\x82", 0xC9}),
+    [](const auto& info) { return "name_" + std::to_string(info.index); });
 
 TEST_F(FileTransfer, InMemoryModeTheBytesGoToTheSegment) {
   dispatch_command(ps, CMD_VIEW);

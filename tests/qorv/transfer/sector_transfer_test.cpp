@@ -1,10 +1,11 @@
 // READ and WRITE of logical sectors on a disk image: sizes, the buffer's
-// end, sector numbers that wrap, and the DOS error of each failure.
+// end, sector numbers that never wrap, and the DOS error of each failure.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/keyboard.hpp"
 #include "tests/qorv/scripted_fixture.hpp"
@@ -85,19 +86,68 @@ TEST_F(SectorTransfer, ASectorMayEndOnTheLastPosition) {
   EXPECT_EQ(errors(), std::vector<std::string>{"BUFFER BOUNDRY EXCEEDED!"});
 }
 
-TEST_F(SectorTransfer, SectorNumbersWrapFrom65535To0) {
-  make_image(0);
-  if (::truncate(image().c_str(), 65536LL * 512) != 0) GTEST_SKIP() << "no sparse image here";
-  {
-    std::vector<std::uint8_t> v = read_file_bytes(image());
-    v[0] = 0xA0;
-    v[65535LL * 512] = 0xB0;
-    write_file_bytes(image(), v);
+// On a disk of more than 65,536 sectors, numbers never wrap to another
+// sector: a start past 65,535 is refused before any disk call, and a
+// transfer stops at the last sector a number can name.
+struct NoWrapCase {
+  const char* what;
+  const char* start;
+  const char* count;
+  bool write;
+  int changed;            // the one sector a write changes, -1 for none
+  const char* failed_at;  // the "@:" row, "" when the transfer never began
+};
+
+class SectorNumbers : public SectorTransfer, public ::testing::WithParamInterface<NoWrapCase> {
+ protected:
+  // The whole image, read in one go (it is tens of megabytes).
+  std::vector<std::uint8_t> whole_image() const {
+    std::ifstream f(image(), std::ios::binary);
+    std::vector<std::uint8_t> v(std::filesystem::file_size(image()));
+    f.read(reinterpret_cast<char*>(v.data()), static_cast<std::streamsize>(v.size()));
+    return v;
   }
-  run(CMD_READ, sectors("65535", "2", "0", 'R'));
-  EXPECT_TRUE(errors().empty());
-  EXPECT_EQ(work_byte(0), 0xB0);
-  EXPECT_EQ(work_byte(512), 0xA0);
+};
+
+TEST_P(SectorNumbers, NeverWrapToAnotherSector) {
+  const NoWrapCase& c = GetParam();
+  constexpr std::size_t SECTORS = 70001;
+  make_image(0);
+  if (::truncate(image().c_str(), SECTORS * 512) != 0) GTEST_SKIP() << "no sparse image here";
+  std::vector<std::uint8_t> before = whole_image();
+  for (std::size_t k = 0; k < SECTORS; ++k) before[k * 512] = static_cast<std::uint8_t>(k | 1);
+  write_file_bytes(image(), before);
+  for (std::uint16_t k = 0; k < 1024; ++k) set_work_byte(k, 0xC3);
+  // A start that names no sector ends the dialogue at once.
+  const bool begins = *c.failed_at != 0;
+  run(c.write ? CMD_WRITE : CMD_READ,
+      begins ? join({sectors(c.start, c.count, "0", c.write ? 'W' : 'R'), {keys::ENTER}})
+             : join({text("S"), field(c.start), {keys::ENTER}}));
+  EXPECT_EQ(errors(), std::vector<std::string>{"SECTOR NOT FOUND!"}) << c.what;
+  EXPECT_EQ(panel_row_at_last_key(14), c.failed_at) << c.what;
+  std::vector<std::uint8_t> want = before;
+  if (c.changed >= 0) std::fill_n(want.begin() + c.changed * 512LL, 512, 0xC3);
+  EXPECT_TRUE(whole_image() == want) << c.what;
+  if (!c.write && begins) {
+    EXPECT_EQ(work_byte(0), before[65535LL * 512]) << c.what;  // the sector it could name
+    EXPECT_EQ(work_byte(512), 0xC3) << c.what;                 // and nothing after it
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SectorNumbers,
+    ::testing::Values(NoWrapCase{"read from 70000", "70000", "1", false, -1, ""},
+                      NoWrapCase{"write from 70000", "70000", "1", true, -1, ""},
+                      NoWrapCase{"read from 65535", "65535", "2", false, -1, "@:     1"},
+                      NoWrapCase{"write from 65535", "65535", "2", true, 65535, "@:     1"}),
+    test_support::case_name<NoWrapCase>);
+
+TEST_F(SectorTransfer, AStartPastTheLastNumberKeepsTheFieldAndCallsNoDisk) {
+  ps.sector_start = 12;
+  ps.abs_drive[0] = 'B';  // no such drive: a disk call would say so
+  run(CMD_READ, join({text("S"), field("99999"), {keys::ENTER}}));
+  EXPECT_EQ(errors(), std::vector<std::string>{"SECTOR NOT FOUND!"});
+  EXPECT_EQ(ps.sector_start, 12);
 }
 
 TEST_F(SectorTransfer, AFailureOnTheThirdSectorKeepsTheFirstTwo) {

@@ -1,0 +1,33 @@
+#include "platform/host_errors.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace platform {
+
+DosError dos_error(HostStep step, int host_errno) {
+  const bool refused = host_errno == EROFS || host_errno == EPERM || host_errno == EACCES;
+  switch (step) {
+    case HostStep::OPEN_TO_READ:
+      return DosError::NOT_READY;
+    case HostStep::OPEN_TO_WRITE:
+      return refused || host_errno == EBUSY || host_errno == ETXTBSY ? DosError::WRITE_PROTECTED
+                                                                     : DosError::NOT_READY;
+    case HostStep::READ:
+      return DosError::READ_FAULT;
+    case HostStep::WRITE:
+      return refused ? DosError::WRITE_PROTECTED : DosError::WRITE_FAULT;
+  }
+  return DosError::GENERAL_FAILURE;
+}
+
+Failure host_failure(HostStep step, std::string_view what, int host_errno) {
+  return Failure{dos_error(step, host_errno), std::string(what) + ": " + std::strerror(host_errno)};
+}
+
+Failure not_a_file(std::string_view what) {
+  return Failure{FILE_NOT_FOUND, std::string(what) + ": not a file"};
+}
+
+}  // namespace platform
