@@ -26,7 +26,7 @@ class Records : public Qorv3Test {
   void command(std::uint8_t key, const std::string& script) {
     console.type(script);
     dispatch(s, key);
-    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+    EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
   }
 };
 

@@ -60,12 +60,7 @@ class MenuSelectTest : public testing::QorvTest {
     }
     return found;
   }
-  std::vector<Cell> screen() const {
-    std::vector<Cell> cells;
-    for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-      for (int c = 0; c < platform::SCREEN_COLS; ++c) cells.push_back(pc.video.cell(r, c));
-    return cells;
-  }
+  std::vector<Cell> screen() const { return test_support::screen_cells(pc); }
   void fill_screen() {
     for (int r = 0; r < platform::SCREEN_ROWS; ++r)
       for (int c = 0; c < platform::SCREEN_COLS; ++c)

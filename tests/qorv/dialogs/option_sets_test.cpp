@@ -136,15 +136,10 @@ TEST_F(OptionSetTest, LogicalMenuWrapsBothWays) {
 }
 
 TEST_F(OptionSetTest, EscRestoresTheScreenUnderTheDialog) {
-  std::vector<platform::Cell> before;
-  for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-    for (int c = 0; c < platform::SCREEN_COLS; ++c) before.push_back(pc.video.cell(r, c));
+  const std::vector<platform::Cell> before = test_support::screen_cells(pc);
   press({keys::DOWN, keys::ESC});
   EXPECT_EQ(choose_option(ps, OPTION_OPERATION), 0);
-  std::vector<platform::Cell> after;
-  for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-    for (int c = 0; c < platform::SCREEN_COLS; ++c) after.push_back(pc.video.cell(r, c));
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(test_support::screen_cells(pc), before);
 }
 
 TEST_F(OptionSetTest, DialogThatCannotBeOpenedOrDoesNotExistGives99) {

@@ -20,12 +20,7 @@ class WindowKitTest : public testing::QorvTest {
       for (int c = 0; c < 80; ++c)
         pc.video.put(r, c, Cell{static_cast<std::uint8_t>('a' + (r + c) % 26), 0x07});
   }
-  std::vector<Cell> snapshot() const {
-    std::vector<Cell> cells;
-    for (int r = 0; r < 25; ++r)
-      for (int c = 0; c < 80; ++c) cells.push_back(pc.video.cell(r, c));
-    return cells;
-  }
+  std::vector<Cell> snapshot() const { return test_support::screen_cells(pc); }
 };
 
 TEST_F(WindowKitTest, OpenDrawsDoubleFrameAndBlankInteriorAndHidesCursor) {
