@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int r = 0; r < platform::SCREEN_ROWS; ++r)
     for (int c = 0; c < platform::SCREEN_COLS; ++c) {
       const bool inside = r >= 5 && r <= 5 + 3 + 1 && c >= 3 && c <= 3 + width + 1;
-      if (!inside)
-        FUZZ_CHECK(pc.video.cell(r, c) == test_support::cell_of(before, r, c));
+      if (!inside) FUZZ_CHECK(pc.video.cell(r, c) == test_support::cell_of(before, r, c));
     }
   qorv::wn_close(w);
   return 0;

@@ -89,7 +89,7 @@ struct Transfer {
   std::uint8_t command;
   const char* go;  // typed after the drive and the record number
   int FakeDisks::*count;
-  const char* typed;  // a drive and a record number, for the prompts
+  const char* typed;       // a drive and a record number, for the prompts
   const char* prompts[3];  // then rows 6, 8 and 12
 };
 
@@ -139,9 +139,8 @@ TEST_P(DiskErrors, FailureShowsItsMessage) {
   EXPECT_EQ(disks.*transfer.count, 1);
   // The message was shown at row 20, column 10 (the frame has since been
   // drawn again over it).
-  EXPECT_EQ(
-      console.output().find(std::string("\x1b[20;10H") + error.message) != std::string::npos,
-      waits);
+  EXPECT_EQ(console.output().find(std::string("\x1b[20;10H") + error.message) != std::string::npos,
+            waits);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -129,11 +129,7 @@ TEST_F(KeyLoopTest, SpaceOpensTheMenuAndEscLeavesThePanelAlone) {
                      text_at(20, 52, 21) == "QORV EXIT            ";
       },
       keys::ESC);
-  at_next_wait(
-      [&] {
-        EXPECT_EQ(test_support::screen_rows(pc), before);
-      },
-      key_for_char('Z'));
+  at_next_wait([&] { EXPECT_EQ(test_support::screen_rows(pc), before); }, key_for_char('Z'));
   run_key_loop(ps);
   EXPECT_TRUE(menu_shown);
   EXPECT_EQ(waits_left(), 0u);

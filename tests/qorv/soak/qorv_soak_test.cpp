@@ -68,8 +68,7 @@ class KeyMix {
 // poll for keys); between commands it checks the state rules.
 class SoakKeys {
  public:
-  SoakKeys(ProgramState& ps, unsigned seed, unsigned long keys)
-      : ps_(ps), mix_(seed), left_(keys) {
+  SoakKeys(ProgramState& ps, unsigned seed, unsigned long keys) : ps_(ps), mix_(seed), left_(keys) {
     front_end.at_each_wait = [this](platform::Pc&) {
       if (!ps_.in_key_loop) return;
       ++commands;
