@@ -42,7 +42,7 @@ struct FillMode {
   std::uint16_t (*parse)(std::string_view);
 };
 
-FillMode fill_mode(std::uint16_t display_mode) {
+FillMode fill_mode(DisplayMode display_mode) {
   switch (display_mode) {
     case DEC:
       return {3, parse_decimal};
@@ -57,11 +57,11 @@ FillMode fill_mode(std::uint16_t display_mode) {
 
 // The fill value typed in the view's display mode; nothing when the field
 // was left empty. In ASC one key gives the low seven bits of its character.
-std::optional<std::uint16_t> ask_fill_value(ProgramState& ps, std::uint16_t display_mode) {
+std::optional<std::uint16_t> ask_fill_value(ProgramState& ps, DisplayMode display_mode) {
   const FillMode mode = fill_mode(display_mode);
   if (mode.max_digits == 0)
     return static_cast<std::uint16_t>(platform::key_char(read_key(ps.pc)) & 0x7F);
-  if (!wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, mode_charsets[display_mode],
+  if (!wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, mode_charset(display_mode),
                mode.max_digits) ||
       ps.entry_text[0] == 0)
     return std::nullopt;
@@ -94,7 +94,7 @@ void exchange_operation(ProgramState& ps) {
 
 void fill_operation(ProgramState& ps) {
   wn_sync(ps.command_panel, 1);
-  const std::uint16_t mode = active_slot(ps).display_mode;
+  const DisplayMode mode = active_slot(ps).display_mode;
   const auto start = ask_decimal(ps, 5, "START BYTE: ");
   if (!start) return;
   const auto count = ask_decimal(ps, 7, "# OF BYTES: ");
@@ -110,9 +110,9 @@ void fill_operation(ProgramState& ps) {
 }
 
 void new_mode_operation(ProgramState& ps) {
-  const std::uint16_t mode = choose_option(ps, OPTION_MODE);
-  if (mode < DEC || mode > ASC) return;
-  active_slot(ps).display_mode = mode;
+  const std::uint16_t code = choose_option(ps, OPTION_MODE);
+  if (code < mode_code(DEC) || code > mode_code(ASC)) return;
+  active_slot(ps).display_mode = static_cast<DisplayMode>(code);
   draw_view_header(ps, ps.active_view);
 }
 

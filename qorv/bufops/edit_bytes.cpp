@@ -43,7 +43,7 @@ struct Editor {
 
 // A new value for the edited byte, started by `key`; nothing when the user
 // ended the command with an empty field.
-std::optional<unsigned> typed_value(ProgramState& ps, std::uint16_t mode, KeyCode key) {
+std::optional<unsigned> typed_value(ProgramState& ps, DisplayMode mode, KeyCode key) {
   if (mode == ASC) {
     // A character typed with Alt on the numeric keypad (or one from outside
     // ASCII) has scan code 0 and is taken as it is; a bare prefix with no
@@ -54,7 +54,7 @@ std::optional<unsigned> typed_value(ProgramState& ps, std::uint16_t mode, KeyCod
   ps.entry_text.fill(0);
   ps.entry_text[0] = static_cast<char>(platform::key_char(key));
   const int max_len = mode == HEX ? 2 : 3;
-  if (!wn_getz(ps.command_panel, ps.entry_text, -FIELD_CHARSET, mode_charsets[mode], max_len) ||
+  if (!wn_getz(ps.command_panel, ps.entry_text, -FIELD_CHARSET, mode_charset(mode), max_len) ||
       ps.entry_text[0] == 0)
     return std::nullopt;
   const std::string_view text = ps.entry_text.data();
@@ -74,7 +74,7 @@ void edit_bytes(ProgramState& ps) {
   ed.view.top_byte = static_cast<std::uint16_t>(first - EDIT_LINE);
   refresh_view(ps);
   ed.draw(EDIT_LINE, EDIT_ATTR);
-  const std::uint16_t mode = ed.view.display_mode;
+  const DisplayMode mode = ed.view.display_mode;
   wn_putsa(ps.command_panel, 9, 1, mode_name(mode), ps.highlight_attr);
 
   for (;;) {

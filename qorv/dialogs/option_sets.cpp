@@ -13,10 +13,10 @@ namespace {
 constexpr MenuTable MODE_MENU{0,
                               3,
                               {{
-                                  {1, 3, "HEX (HEX ONLY) ", HEX},
-                                  {3, 3, "DEC (DECIMAL)  ", DEC},
-                                  {5, 3, "OCT (OCTAL)    ", OCT},
-                                  {7, 3, "ASC (ASCII)    ", ASC},
+                                  {1, 3, "HEX (HEX ONLY) ", mode_code(HEX)},
+                                  {3, 3, "DEC (DECIMAL)  ", mode_code(DEC)},
+                                  {5, 3, "OCT (OCTAL)    ", mode_code(OCT)},
+                                  {7, 3, "ASC (ASCII)    ", mode_code(ASC)},
                                   MENU_END,
                               }}};
 

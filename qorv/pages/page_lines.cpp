@@ -103,7 +103,7 @@ class TextOut {
   char* start_;
 };
 
-const CellTable& cells_of(std::uint16_t mode, bool graphics) {
+const CellTable& cells_of(DisplayMode mode, bool graphics) {
   switch (mode) {
     case DEC:
       return DEC_CELLS;
@@ -122,7 +122,7 @@ void print_page_text(ProgramState& ps, std::string_view text, std::string_view e
 
 }  // namespace
 
-const char* display_mode_name(std::uint16_t mode) {
+const char* display_mode_name(DisplayMode mode) {
   switch (mode) {
     case DEC:
       return "DEC";
@@ -168,7 +168,7 @@ PageText format_page_line(const ProgramState& ps) {
                                  : static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                        LINE_BYTES, std::uint64_t{ps.page_end} - at + 1));
   const bool graphics = ps.graphics_mode != 0;
-  const std::uint16_t mode = page_display_mode(ps);
+  const DisplayMode mode = page_display_mode(ps);
   const CellTable& cells = cells_of(mode, graphics);
   const int width = mode == HEX ? 3 : 4;
   const platform::Address base = *ps.views[PAGE_SLOT].source;

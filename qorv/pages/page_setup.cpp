@@ -199,8 +199,8 @@ void change_setting(ProgramState& ps, int row) {
       ps.count_base = ps.count_base == 0 ? 2 : 0;
       break;
     case setting::DISPLAY_MODE: {
-      std::uint16_t& mode = ps.views[PAGE_SLOT].display_mode;
-      mode = mode >= ASC ? std::uint16_t{DEC} : static_cast<std::uint16_t>(mode + 1);
+      DisplayMode& mode = ps.views[PAGE_SLOT].display_mode;
+      mode = mode >= ASC ? DEC : static_cast<DisplayMode>(static_cast<std::uint16_t>(mode) + 1);
       break;
     }
     default:

@@ -17,7 +17,14 @@
 
 namespace qorv {
 
-enum DisplayMode : std::uint16_t { DEC = 1, OCT = 2, HEX = 3, ASC = 4 };
+// How a view shows its bytes; the values are the codes of the mode menu.
+enum class DisplayMode : std::uint16_t { DEC = 1, OCT = 2, HEX = 3, ASC = 4 };
+using enum DisplayMode;
+
+// The code of a display mode in the mode menu.
+constexpr std::uint16_t mode_code(DisplayMode mode) {
+  return static_cast<std::uint16_t>(mode);
+}
 
 constexpr int VIEW_LINES = 21;
 constexpr std::uint32_t BUFFER_BYTES = 65536;
@@ -36,7 +43,7 @@ struct MemoryBlock {
 enum class PageSource : std::uint16_t { BUFFER = 0, FILE = 1, ABSOLUTE = 2 };
 
 struct ViewSlot {
-  std::uint16_t display_mode = ASC;
+  DisplayMode display_mode = ASC;
   std::uint16_t top_byte = 0;
   Window window = nullptr;
   std::int16_t row = 0, col = 0;

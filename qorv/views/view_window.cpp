@@ -15,7 +15,7 @@ struct Tag {
   int column;  // from the window's frame column
 };
 
-Tag mode_tag(std::uint16_t mode) {
+Tag mode_tag(DisplayMode mode) {
   switch (mode) {
     case DEC:
       return {"DEC", 9};

@@ -190,7 +190,7 @@ TEST_F(OptionSetTest, ModeCodesAreDisplayModes) {
       {'h', HEX}, {'d', DEC}, {'o', OCT}, {'a', ASC}};
   for (const auto& [letter, mode] : letters) {
     press({key_for_char(static_cast<std::uint8_t>(letter))});
-    EXPECT_EQ(choose_option(ps, OPTION_MODE), mode) << letter;
+    EXPECT_EQ(choose_option(ps, OPTION_MODE), mode_code(mode)) << letter;
   }
 }
 

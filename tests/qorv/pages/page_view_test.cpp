@@ -88,7 +88,7 @@ TEST_F(PageViewTest, PagingThroughTheWholeBuffer) {
 
 TEST_F(PageViewTest, ColumnHeadingsStandAboveTheCells) {
   struct Case {
-    std::uint16_t mode;
+    DisplayMode mode;
     const char* headings;
   };
   const Case cases[] = {
