@@ -90,7 +90,7 @@ const OptionSet* option_set(int set) {
 std::uint16_t choose_option(ProgramState& ps, int set) {
   const OptionSet* s = option_set(set);
   if (!s) return MENU_NO_CHOICE;
-  return menu_select(ps, 0, s->row, OPTION_COLUMN, s->width, s->height, ps.text_attr,
+  return menu_select(ps, s->row, OPTION_COLUMN, s->width, s->height, ps.text_attr,
                      ps.highlight_attr, *s->table, 1, s->title);
 }
 

@@ -266,8 +266,8 @@ void edit_page_setting(ProgramState& ps, int row, bool show_only) {
 void page_operations_command(ProgramState& ps) {
   open_view_if_none(ps);
   ViewSlot& slot = ps.views[PAGE_SLOT];
-  slot.window = wn_open(ps.kit, 0, slot.row, slot.col, slot.width, slot.height, ps.text_attr,
-                        ps.highlight_attr);
+  slot.window =
+      wn_open(ps.kit, slot.row, slot.col, slot.width, slot.height, ps.text_attr, ps.highlight_attr);
   if (!slot.window) throw ProgramEnd{0, ""};
   PageCommand command(ps);
   wn_title(slot.window, PAGE_TITLE);

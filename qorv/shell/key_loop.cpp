@@ -40,7 +40,7 @@ int hotkey_index(std::uint8_t ch, std::string_view letters) {
 }
 
 int command_popup(ProgramState& ps) {
-  return menu_select(ps, 0, 2, 48, 27, 19, ps.text_attr, ps.highlight_attr, COMMAND_MENU, 1,
+  return menu_select(ps, 2, 48, 27, 19, ps.text_attr, ps.highlight_attr, COMMAND_MENU, 1,
                      "QORV COMMAND MENU");
 }
 

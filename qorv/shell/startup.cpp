@@ -50,11 +50,11 @@ std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
   }
   ps.current_source = ps.work_buffer.address();
 
-  ps.main_window = wn_open(ps.kit, 0, MAIN_ROW, MAIN_COL, MAIN_WIDTH, MAIN_HEIGHT, ps.text_attr,
-                           ps.highlight_attr);
+  ps.main_window =
+      wn_open(ps.kit, MAIN_ROW, MAIN_COL, MAIN_WIDTH, MAIN_HEIGHT, ps.text_attr, ps.highlight_attr);
   if (ps.main_window) wn_title(ps.main_window, std::string(PRODUCT_NAME) + PRODUCT_VERSION);
   if (ps.main_window)
-    ps.command_panel = wn_open(ps.kit, 0, PANEL_ROW, PANEL_COL, PANEL_WIDTH, PANEL_HEIGHT,
+    ps.command_panel = wn_open(ps.kit, PANEL_ROW, PANEL_COL, PANEL_WIDTH, PANEL_HEIGHT,
                                ps.text_attr, ps.highlight_attr);
   if (!ps.main_window || !ps.command_panel) {
     show_error(ps, err::OUT_OF_MEMORY);

@@ -66,7 +66,7 @@ int open_view(ProgramState& ps) {
   }
   const int k = view_open(ps, 1) ? 2 : 1;
   ViewSlot& v = slot(ps, k);
-  v.window = wn_open(ps.kit, 0, v.row, v.col, v.width, v.height, ps.text_attr, ps.highlight_attr);
+  v.window = wn_open(ps.kit, v.row, v.col, v.width, v.height, ps.text_attr, ps.highlight_attr);
   if (!v.window) throw ProgramEnd{0, ""};
   draw_view_frame(ps, k, ACTIVE_FRAME);
   draw_view_header(ps, k);

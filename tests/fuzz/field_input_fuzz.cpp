@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc.keys.clear();
   pc.video.set_mode(platform::MODE_CO80);
   qorv::WindowKit kit(pc);
-  qorv::Window w = qorv::wn_open(kit, 0, 5, 3, width, 3, 0x17, 0x71);
+  qorv::Window w = qorv::wn_open(kit, 5, 3, width, 3, 0x17, 0x71);
   FUZZ_CHECK(w != nullptr);
   const std::vector<platform::Cell> before = test_support::screen_cells(pc);
 
