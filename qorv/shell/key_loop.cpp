@@ -71,13 +71,13 @@ void run_key_loop(ProgramState& ps) {
         if (ps.active_view != 0) refresh_view(ps);
       }
       if (code == platform::scan::ESC && ch == 27 && ps.active_view != 0) close_active_view(ps);
-      if (code == platform::scan::F1 && ch == 0 && view_open(ps, 1)) {
-        if (ps.active_view == 1) continue;
-        activate_view(ps, 1);
+      if (code == platform::scan::F1 && ch == 0 && view_open(ps, LEFT_VIEW)) {
+        if (ps.active_view == LEFT_VIEW) continue;
+        activate_view(ps, LEFT_VIEW);
       }
-      if (code == platform::scan::F2 && ch == 0 && view_open(ps, 2)) {
-        if (ps.active_view == 2) continue;
-        activate_view(ps, 2);
+      if (code == platform::scan::F2 && ch == 0 && view_open(ps, RIGHT_VIEW)) {
+        if (ps.active_view == RIGHT_VIEW) continue;
+        activate_view(ps, RIGHT_VIEW);
       }
       if (code != 0) break;
     }
