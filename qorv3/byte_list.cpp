@@ -25,7 +25,7 @@ std::string byte_line_text(int n, std::uint8_t b) {
 }
 
 void show_byte_line(TerminalState& s, int line, bool highlight) {
-  print(s, highlight ? "\x1b[7m" : "\x1b[0m");
+  print(s, highlight ? REVERSE_VIDEO : NORMAL_VIDEO);
   const int n = s.list_position + line;
   print(s, byte_line_text(n, n <= LAST_BYTE ? s.buffer[static_cast<std::size_t>(n)] : 0));
 }

@@ -9,8 +9,7 @@
 namespace qorv3 {
 
 void edit_bytes(TerminalState& s) {
-  move_cursor(s, 24, 1);
-  print(s, "Edit byte #? \x1b[K");
+  prompt(s, "Edit byte #? ");
   enter_number(s, NumberFormat::DEC, s.entry_a);
   if (s.entry_a < 0 || s.entry_a > LAST_BYTE) return;
   s.list_position = s.entry_a;
@@ -30,8 +29,7 @@ void edit_bytes(TerminalState& s) {
     }
     move_cursor(s, s.entry_b + LIST_TOP_ROW, 5);
     show_byte_line(s, s.entry_b, true);
-    move_cursor(s, 24, 1);
-    print(s, "Change this byte? \x1b[K");
+    prompt(s, "Change this byte? ");
     s.command_key = wait_key(s);
     if (s.command_key == 'N' || s.command_key == 'n') {
       move_cursor(s, s.entry_b + LIST_TOP_ROW, 5);
@@ -39,7 +37,7 @@ void edit_bytes(TerminalState& s) {
       settle_list(s);
       return;
     }
-    print(s, "  Value? \x1b[K");
+    print_to_row_end(s, "  Value? ");
     enter_value(s);
     s.entry_a = s.entry_value;
     if (s.entry_a >= 0 && s.entry_a <= 255)
@@ -52,8 +50,7 @@ void edit_bytes(TerminalState& s) {
 }
 
 void advance_list(TerminalState& s) {
-  move_cursor(s, 24, 1);
-  print(s, "Advance to what byte?: \x1b[K");
+  prompt(s, "Advance to what byte?: ");
   enter_number(s, NumberFormat::DEC, s.entry_a);
   if (s.entry_a > LAST_BYTE || s.entry_a < 0) return;
   s.list_position = s.entry_a;
@@ -66,7 +63,7 @@ void advance_list(TerminalState& s) {
 
 void scan_buffer(TerminalState& s) {
   if (s.list_position >= LAST_BYTE) return;
-  move_cursor(s, 24, 1);
+  move_cursor(s, PROMPT_ROW, 1);
   print(s, "Scanning the buffer...depress any key to stop. ");
   for (;;) {
     scroll_list_up(s);

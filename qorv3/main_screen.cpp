@@ -64,7 +64,7 @@ void draw_frame(TerminalState& s) {
   move_cursor(s, 20, 58);
   print(s, "\x1b[7mInput is: ");
   print(s, status_name(s.input_type));
-  print(s, "\x1b[0m");
+  print(s, NORMAL_VIDEO);
   move_cursor(s, 22, 56);
   print(s, " QORV Version 3.0 ");
   move_cursor(s, 15, 56);
@@ -76,12 +76,11 @@ void show_input_type(TerminalState& s) {
   move_cursor(s, 20, 58);
   print(s, "Input is: \x1b[7m");
   print(s, status_name(s.input_type));
-  print(s, "\x1b[0m");
+  print(s, NORMAL_VIDEO);
 }
 
 void change_input_type(TerminalState& s) {
-  move_cursor(s, 24, 1);
-  print(s, "Change to: <D>ec, <H>ex, <O>ct, <A>sc ? \x1b[K");
+  prompt(s, "Change to: <D>ec, <H>ex, <O>ct, <A>sc ? ");
   switch (wait_key(s)) {
     case 'D':
       s.input_type = InputType::DEC;

@@ -70,15 +70,14 @@ bool print_page(TerminalState& s, const std::string& text, std::string& why) {
 
 void page_mode(TerminalState& s) {
   s.print_request = 0;
-  move_cursor(s, 24, 1);
-  print(s, "Page to start with (1-16)? \x1b[K");
+  prompt(s, "Page to start with (1-16)? ");
   enter_number(s, NumberFormat::DEC, s.entry_a);
   if (s.entry_a < 1 || s.entry_a > PAGES) return;
-  print(s, "How many pages to list? \x1b[K");
+  print_to_row_end(s, "How many pages to list? ");
   enter_number(s, NumberFormat::DEC, s.entry_b);
   if (s.entry_b < 1 || s.entry_b > PAGES || s.entry_a + s.entry_b - 1 > PAGES) return;
-  move_cursor(s, 24, 1);
-  print(s, "\x1b[K");
+  move_cursor(s, PROMPT_ROW, 1);
+  print(s, ERASE_TO_ROW_END);
   s.entry_b = static_cast<std::int16_t>(s.entry_a + s.entry_b - 1);
   s.entry_value = page_start(s.entry_a);
 
@@ -87,9 +86,9 @@ void page_mode(TerminalState& s) {
     const bool to_printer = s.print_request != 0;
     if (!to_printer) {
       clear_screen(s);
-      move_cursor(s, 24, 1);
+      move_cursor(s, PROMPT_ROW, 1);
       print(s, "<I>nput type change         <P>rint this page");
-      print(s, "         <ESC> to exit page mode\x1b[K");
+      print_to_row_end(s, "         <ESC> to exit page mode");
       move_cursor(s, 1, 1);
     }
     const std::string text = page_text(s);
@@ -99,8 +98,8 @@ void page_mode(TerminalState& s) {
         // The page stays on the screen; the reason takes the key-help row.
         std::string line = "Printer: " + why + " (" + s.pc->printer().path() + ")";
         if (line.size() > 79) line.resize(79);
-        move_cursor(s, 24, 1);
-        print(s, line + "\x1b[K");
+        move_cursor(s, PROMPT_ROW, 1);
+        print_to_row_end(s, line);
       }
       s.print_request = 0;
     } else {

@@ -54,6 +54,21 @@ struct TerminalState {
   // The command loop waits at "COMMAND? ": no command is running.
   bool at_prompt = false;
   std::uint8_t page_key = 0;
+  // The numbers the commands read and count with. They keep their values
+  // between commands (an entry that converts nothing leaves its field as it
+  // was), so each serves several commands:
+  //   command     entry_a            entry_b             entry_c        entry_value
+  //   E edit      byte number, then  list line edited    -              value typed
+  //               each value typed
+  //   A advance   byte number        list line drawn     -              -
+  //   B C copy    from byte          to byte             count, then    the larger of
+  //   B E exch.   byte               with byte           entry_value    the two byte
+  //                                                                     numbers
+  //   B F fill    first byte         count, then the     -              fill value
+  //                                  end (exclusive)
+  //   P page      first page, then   count, then the     row of the     next byte
+  //               the page listed    last page           page listed    listed
+  // enter_value reads into entry_value in every command.
   std::int16_t entry_a = 0;
   std::int16_t entry_b = 0;
   std::int16_t entry_c = 0;
