@@ -2,16 +2,19 @@
 #include "qorv3/byte_list.hpp"
 
 #include "platform/console/console.hpp"
+#include "platform/keyboard.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
 
+namespace ascii = platform::ascii;
+
 std::string char_column(std::uint8_t b) {
-  if (b == 32) return "' '";
-  if (b == 27) return "esc";
-  if (b == 127) return "del";
-  if (b >= 128) return "...";
-  if (b < 32) return format(" ^%1c", b + 64);
+  if (b == ascii::SPACE) return "' '";
+  if (b == ascii::ESC) return "esc";
+  if (b == ascii::DEL) return "del";
+  if (b > ascii::DEL) return "...";
+  if (b < ascii::SPACE) return format(" ^%1c", b + ascii::CONTROL_SHOWN);
   return format(" %1c ", b);
 }
 

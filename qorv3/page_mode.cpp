@@ -3,12 +3,15 @@
 #include "qorv3/page_mode.hpp"
 
 #include "platform/console/console.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/pc.hpp"
 #include "qorv3/main_screen.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
 namespace {
+
+namespace ascii = platform::ascii;
 
 constexpr int PAGES = 16;
 constexpr int PAGE_BYTES = 256;
@@ -31,11 +34,11 @@ std::string page_cell(InputType t, std::uint8_t b) {
     case InputType::ASC:
       break;
   }
-  if (b == 32) return "' ' ";
-  if (b == 27) return "esc ";
-  if (b == 127) return "del ";
-  if (b < 32) return format(" ^%1c ", b + 64);
-  if (b > 127) return "... ";
+  if (b == ascii::SPACE) return "' ' ";
+  if (b == ascii::ESC) return "esc ";
+  if (b == ascii::DEL) return "del ";
+  if (b < ascii::SPACE) return format(" ^%1c ", b + ascii::CONTROL_SHOWN);
+  if (b > ascii::DEL) return "... ";
   return format(" %1c  ", b);
 }
 

@@ -91,7 +91,7 @@ std::uint16_t choose_option(ProgramState& ps, int set) {
   const OptionSet* s = option_set(set);
   if (!s) return MENU_NO_CHOICE;
   return menu_select(ps, s->row, OPTION_COLUMN, s->width, s->height, ps.text_attr,
-                     ps.highlight_attr, *s->table, 1, s->title);
+                     ps.highlight_attr, *s->table, MENU_CLOSES, s->title);
 }
 
 }  // namespace qorv

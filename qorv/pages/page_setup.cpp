@@ -283,7 +283,7 @@ void page_operations_command(ProgramState& ps) {
         start_page_view(ps);
         break;  // back to the form
       }
-      if (is_key(key, scan::ESC, 27)) {
+      if (is_key(key, scan::ESC, platform::ascii::ESC)) {
         command.close_window();
         refresh_view(ps);
         return;

@@ -135,7 +135,7 @@ void run_key_loop(ProgramState& ps, ViewRun& run) {
   KeyCode key = wait_key(ps, run);
   for (;;) {
     const std::uint32_t first_line = line_of(ps.page_start);
-    if (is_key(key, scan::ESC, 27)) {
+    if (is_key(key, scan::ESC, platform::ascii::ESC)) {
       wn_clr(page_window(ps));
       return;
     }
