@@ -23,11 +23,11 @@ struct Run {
 // SOURCE, DESTIN and COUNT of COPY and EXCHANGE; nothing when abandoned.
 std::optional<Run> ask_run(ProgramState& ps) {
   wn_sync(ps.command_panel, 1);
-  const auto s = ask_decimal(ps, 5, "SOURCE: ");
+  const auto s = ask_decimal(ps, FIRST_ASK_ROW, "SOURCE: ");
   if (!s) return std::nullopt;
-  const auto d = ask_decimal(ps, 7, "DESTIN: ");
+  const auto d = ask_decimal(ps, SECOND_ASK_ROW, "DESTIN: ");
   if (!d) return std::nullopt;
-  const auto c = ask_decimal(ps, 9, " COUNT: ");
+  const auto c = ask_decimal(ps, THIRD_ASK_ROW, " COUNT: ");
   if (!c || *c == 0) return std::nullopt;
   return Run{*s, *d, *c};
 }
@@ -72,7 +72,7 @@ std::optional<std::uint16_t> ask_fill_value(ProgramState& ps, DisplayMode displa
 
 void advance_operation(ProgramState& ps) {
   wn_sync(ps.command_panel, 1);
-  const auto to = ask_decimal(ps, 10, "ADVANCE TO: ");
+  const auto to = ask_decimal(ps, VALUE_ROW, "ADVANCE TO: ");
   if (!to) return;
   wn_sync(ps.command_panel, 0);
   show_from(ps, *to);
@@ -95,12 +95,12 @@ void exchange_operation(ProgramState& ps) {
 void fill_operation(ProgramState& ps) {
   wn_sync(ps.command_panel, 1);
   const DisplayMode mode = active_slot(ps).display_mode;
-  const auto start = ask_decimal(ps, 5, "START BYTE: ");
+  const auto start = ask_decimal(ps, FIRST_ASK_ROW, "START BYTE: ");
   if (!start) return;
-  const auto count = ask_decimal(ps, 7, "# OF BYTES: ");
+  const auto count = ask_decimal(ps, SECOND_ASK_ROW, "# OF BYTES: ");
   if (!count || *count == 0) return;
-  wn_putsa(ps.command_panel, 9, PROMPT_COLUMN, mode_name(mode), ps.highlight_attr);
-  wn_puts(ps.command_panel, 10, PROMPT_COLUMN, "FILL WITH: ");
+  wn_putsa(ps.command_panel, MODE_ROW, PROMPT_COLUMN, mode_name(mode), ps.highlight_attr);
+  wn_puts(ps.command_panel, VALUE_ROW, PROMPT_COLUMN, "FILL WITH: ");
   const auto value = ask_fill_value(ps, mode);
   if (!value || *value > 255) return;
   active_slot(ps).top_byte = *start;

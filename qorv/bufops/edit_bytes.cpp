@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "qorv/bufops/panel_prompt.hpp"
 #include "qorv/dialogs/field_input.hpp"
 #include "qorv/dialogs/parsers.hpp"
 #include "qorv/dialogs/prompts.hpp"
@@ -66,7 +67,7 @@ std::optional<unsigned> typed_value(ProgramState& ps, DisplayMode mode, KeyCode 
 void edit_bytes(ProgramState& ps) {
   open_view_if_none(ps);
   wn_sync(ps.command_panel, 1);
-  wn_puts(ps.command_panel, 7, 1, "EDIT BYTE: ");
+  wn_puts(ps.command_panel, SECOND_ASK_ROW, PROMPT_COLUMN, "EDIT BYTE: ");
   const std::uint16_t first = prompt_decimal(ps);
   if (!ps.entry_given) return;
 
@@ -75,11 +76,11 @@ void edit_bytes(ProgramState& ps) {
   refresh_view(ps);
   ed.draw(EDIT_LINE, EDIT_ATTR);
   const DisplayMode mode = ed.view.display_mode;
-  wn_putsa(ps.command_panel, 9, 1, mode_name(mode), ps.highlight_attr);
+  wn_putsa(ps.command_panel, MODE_ROW, PROMPT_COLUMN, mode_name(mode), ps.highlight_attr);
 
   for (;;) {
-    wn_puts(ps.command_panel, 11, 1, "           ");
-    wn_puts(ps.command_panel, 11, 1, "NEW: ");
+    wn_puts(ps.command_panel, ENTRY_ROW, PROMPT_COLUMN, "           ");
+    wn_puts(ps.command_panel, ENTRY_ROW, PROMPT_COLUMN, "NEW: ");
     const KeyCode key = read_key(ps.pc);
     if (platform::key_char(key) == 0) {
       const std::uint8_t scan = platform::key_scan(key);

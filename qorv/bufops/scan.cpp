@@ -29,7 +29,7 @@ void step(ProgramState& ps, Direction direction) {
 }  // namespace
 
 void scan_operation(ProgramState& ps) {
-  wn_puts(ps.command_panel, 12, 3, "SCANNING...");
+  wn_puts(ps.command_panel, SCAN_ROW, SCAN_COLUMN, "SCANNING...");
   unsigned delay = SCAN_START_DELAY;
   unsigned waited = 0;  // ticks of the wait before the next step already gone
   Direction direction = Direction::DOWN;
@@ -46,9 +46,9 @@ void scan_operation(ProgramState& ps) {
         continue;
       }
       if (c == ' ') {
-        wn_puts(ps.command_panel, 14, 3, "PAUSED...");
+        wn_puts(ps.command_panel, PAUSE_ROW, SCAN_COLUMN, "PAUSED...");
         read_key(ps.pc);
-        wn_puts(ps.command_panel, 14, 3, "         ");
+        wn_puts(ps.command_panel, PAUSE_ROW, SCAN_COLUMN, "         ");
       }
     }
     // The wait goes one tick at a time through the timer, and a key that
