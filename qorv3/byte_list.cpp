@@ -35,7 +35,7 @@ void show_byte_line(TerminalState& s, int line, bool highlight) {
 
 void redraw_list(TerminalState& s) {
   for (int line = 0; line < LIST_LINES; ++line) {
-    move_cursor(s, line + LIST_TOP_ROW, 5);
+    move_cursor(s, line + LIST_TOP_ROW, LIST_COLUMN);
     show_byte_line(s, line, false);
   }
 }
@@ -46,7 +46,10 @@ void settle_list(TerminalState& s) {
 }
 
 void scroll_list_up(TerminalState& s) {
-  s.console->scroll_up(3, 4, 22, 43);
+  // The console counts rows and columns from 0; the rectangle takes in the
+  // blank row under the list.
+  const int under_list = LIST_BOTTOM_ROW + 1;
+  s.console->scroll_up(LIST_TOP_ROW - 1, LIST_COLUMN - 1, under_list - 1, LIST_RIGHT_COLUMN - 1);
 }
 
 }  // namespace qorv3

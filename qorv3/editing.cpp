@@ -27,12 +27,12 @@ void edit_bytes(TerminalState& s) {
       s.entry_b = 0;
       continue;
     }
-    move_cursor(s, s.entry_b + LIST_TOP_ROW, 5);
+    move_cursor(s, s.entry_b + LIST_TOP_ROW, LIST_COLUMN);
     show_byte_line(s, s.entry_b, true);
     prompt(s, "Change this byte? ");
     s.command_key = wait_key(s);
     if (s.command_key == 'N' || s.command_key == 'n') {
-      move_cursor(s, s.entry_b + LIST_TOP_ROW, 5);
+      move_cursor(s, s.entry_b + LIST_TOP_ROW, LIST_COLUMN);
       show_byte_line(s, s.entry_b, false);
       settle_list(s);
       return;
@@ -43,7 +43,7 @@ void edit_bytes(TerminalState& s) {
     if (s.entry_a >= 0 && s.entry_a <= 255)
       s.buffer[static_cast<std::size_t>(s.list_position + s.entry_b)] =
           static_cast<std::uint8_t>(s.entry_a);
-    move_cursor(s, s.entry_b + LIST_TOP_ROW, 5);
+    move_cursor(s, s.entry_b + LIST_TOP_ROW, LIST_COLUMN);
     show_byte_line(s, s.entry_b, false);
     ++s.entry_b;
   }
@@ -55,7 +55,7 @@ void advance_list(TerminalState& s) {
   if (s.entry_a > LAST_BYTE || s.entry_a < 0) return;
   s.list_position = s.entry_a;
   for (s.entry_b = 0; s.entry_b < LIST_LINES; ++s.entry_b) {
-    move_cursor(s, s.entry_b + LIST_TOP_ROW, 5);
+    move_cursor(s, s.entry_b + LIST_TOP_ROW, LIST_COLUMN);
     show_byte_line(s, s.entry_b, false);
   }
   settle_list(s);
@@ -67,7 +67,7 @@ void scan_buffer(TerminalState& s) {
   print(s, "Scanning the buffer...depress any key to stop. ");
   for (;;) {
     scroll_list_up(s);
-    move_cursor(s, 22, 5);
+    move_cursor(s, LIST_BOTTOM_ROW, LIST_COLUMN);
     show_byte_line(s, 1, false);
     ++s.list_position;
     if (s.list_position > BUFR) {
