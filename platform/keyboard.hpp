@@ -56,6 +56,7 @@ constexpr std::uint8_t CR = 13;
 constexpr std::uint8_t ESC = 27;
 constexpr std::uint8_t SPACE = 32;  // the first printable character
 constexpr std::uint8_t DEL = 127;
+constexpr std::uint8_t SEVEN_BITS = 0x7F;  // the bits of an ASCII character
 // A control character c shows as ^ and the character c + CONTROL_SHOWN.
 constexpr std::uint8_t CONTROL_SHOWN = '@';
 }  // namespace ascii

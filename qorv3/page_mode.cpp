@@ -100,7 +100,9 @@ void page_mode(TerminalState& s) {
       if (!print_page(s, text, why)) {
         // The page stays on the screen; the reason takes the key-help row.
         std::string line = "Printer: " + why + " (" + s.pc->printer().path() + ")";
-        if (line.size() > 79) line.resize(79);
+        // It fits the row and leaves its last column free.
+        constexpr std::size_t ROOM = platform::SCREEN_COLS - 1;
+        if (line.size() > ROOM) line.resize(ROOM);
         move_cursor(s, PROMPT_ROW, 1);
         print_to_row_end(s, line);
       }

@@ -36,7 +36,7 @@ void scan_operation(ProgramState& ps) {
   for (;;) {
     if (key_ready(ps.pc)) {
       const KeyCode key = read_key(ps.pc);
-      const int c = platform::key_char(key) & 0x7F;
+      const int c = platform::key_char(key) & platform::ascii::SEVEN_BITS;
       const int s = platform::key_scan(key);
       if (c == 0 && s == platform::scan::END) return;
       if (c == 0 && s == platform::scan::LEFT && delay > 0) --delay;

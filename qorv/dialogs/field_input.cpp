@@ -25,7 +25,7 @@ bool is_letter(std::uint8_t c) {
 }
 
 bool mode_accepts(int mode, std::uint8_t c, std::string_view charset) {
-  if (c < 32 || c > 126) return false;
+  if (c < platform::ascii::SPACE || c >= platform::ascii::DEL) return false;
   switch (mode) {
     case FIELD_ANY:
       return true;
@@ -107,7 +107,7 @@ char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset
     first_key.reset();
     std::uint8_t c = platform::key_char(key);
     if (c == 0 && platform::key_scan(key) == platform::scan::DEL) c = DEL_CHAR;
-    c &= 0x7F;
+    c &= platform::ascii::SEVEN_BITS;
     if (c == 0) continue;  // function, cursor and Alt keys
 
     if (c == ENTER_CHAR) {
@@ -122,9 +122,10 @@ char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset
       while (field.count > 0) field.erase_last();
       continue;
     }
-    if (c < 32) continue;  // Esc, Tab, control letters
+    if (c < platform::ascii::SPACE) continue;  // Esc, Tab, control letters
 
-    if (field_mode == FIELD_UPPER && c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 32);
+    if (field_mode == FIELD_UPPER && c >= 'a' && c <= 'z')
+      c = static_cast<std::uint8_t>(c - 'a' + 'A');
     const bool accepted =
         field_mode <= FIELD_CHARSET && mode_accepts(static_cast<int>(field_mode), c, charset);
     if (!accepted || field.count >= limit) {

@@ -74,7 +74,7 @@ std::uint16_t menu_select(ProgramState& ps, int row, int col, int width, int hei
 
     const KeyCode key = read_key(ps.pc);
     const std::uint8_t scan_code = platform::key_scan(key);
-    std::uint8_t ch = platform::key_char(key) & 0x7F;
+    std::uint8_t ch = platform::key_char(key) & platform::ascii::SEVEN_BITS;
 
     if (scan_code == platform::scan::ESC) {
       close_menu(ps);

@@ -258,7 +258,7 @@ void wn_printf(Window w, const char* format, ...) {
         w->kit->pc().beep();
         break;
       case '\b':
-      case 127:
+      case platform::ascii::DEL:
         if (col > 0) {
           --col;
           put_interior(w, row, col, ' ', w->text_attr);
