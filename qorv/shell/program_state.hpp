@@ -39,6 +39,12 @@ struct MemoryBlock {
   platform::Address address() const { return platform::linear(segment, 0); }
 };
 
+// Start values of the page settings that are not zero.
+constexpr std::uint16_t DEFAULT_PAGE_LENGTH = 59;
+constexpr std::uint16_t DEFAULT_PERF_SKIP = 5;
+constexpr std::uint16_t LAST_POSITION = BUFFER_BYTES - 1;
+constexpr std::uint32_t DEFAULT_PAGE_FILE_END = 5;
+
 // Where the page view takes its bytes from.
 enum class PageSource : std::uint16_t { BUFFER = 0, FILE = 1, ABSOLUTE = 2 };
 
@@ -104,13 +110,13 @@ struct ProgramState {
 
   // Page settings (the page setup form). Byte numbers of a file count from 1.
   bool printer_on = false;
-  std::uint16_t page_length = 59;
+  std::uint16_t page_length = DEFAULT_PAGE_LENGTH;
   std::uint16_t left_margin = 0;
-  std::uint16_t perf_skip = 5;
+  std::uint16_t perf_skip = DEFAULT_PERF_SKIP;
   std::uint16_t buffer_start = 0;
-  std::uint16_t buffer_end = 65535;
+  std::uint16_t buffer_end = LAST_POSITION;
   std::uint32_t page_file_start = 1;
-  std::uint32_t page_file_end = 5;
+  std::uint32_t page_file_end = DEFAULT_PAGE_FILE_END;
   std::uint32_t page_sector_start = 0;
   std::uint32_t page_sector_end = 0;
   PageSource access_mode = PageSource::BUFFER;
