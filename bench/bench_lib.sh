@@ -1,8 +1,10 @@
-# What the benchmark scripts share, to be sourced after they have set
-# $socket (a private tmux server) and $work (their temporary folder).
+# What the benchmark scripts share, to be sourced by them: the tmux helpers
+# of the end-to-end tests, with their private tmux server (tm) and a
+# temporary folder, $work, both removed on exit.
 
-printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
-t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/support/tmux_lib.sh"
+tmux_setup
+work=$TMUX_DIR
 
 # time_to_screen TEXT CMD...: microseconds from starting CMD in a new 80x25
 # pane until capture-pane shows TEXT.
@@ -11,12 +13,12 @@ time_to_screen() {
   shift
   local start end
   start=$(date +%s%N)
-  t new-session -d -s b -x 80 -y 25 -c "$work" "$@"
-  until t capture-pane -p -t b 2>/dev/null | grep -qF -- "$text"; do
+  tm new-session -d -s b -x 80 -y 25 -c "$work" "$@"
+  until tm capture-pane -p -t b 2>/dev/null | grep -qF -- "$text"; do
     (($(date +%s%N) - start < 10000000000)) || { echo "no screen from: $*" >&2; exit 1; }
   done
   end=$(date +%s%N)
-  t kill-server 2>/dev/null || true
+  tm kill-server 2>/dev/null || true
   echo $(((end - start) / 1000))
 }
 
@@ -28,9 +30,9 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 start_timed() {
   local name=$1 text=$2
   shift 2
-  t new-session -d -s m -x 80 -y 25 -c "$work" /usr/bin/time -v -o "$work/$name.time" "$@"
+  tm new-session -d -s m -x 80 -y 25 -c "$work" /usr/bin/time -v -o "$work/$name.time" "$@"
   local deadline=$((SECONDS + 10))
-  until t capture-pane -p -t m 2>/dev/null | grep -qF -- "$text"; do
+  until tm capture-pane -p -t m 2>/dev/null | grep -qF -- "$text"; do
     ((SECONDS < deadline)) || { echo "no screen from: $*" >&2; exit 1; }
     sleep 0.01
   done

@@ -22,13 +22,9 @@ done
 [ -x "$qorv" ] && [ -x "$headless" ] ||
   { echo "no qorv or page_dump_bench in $build/bin (cmake -DQORV_BENCH=ON, then build)"; exit 1; }
 
-work=$(mktemp -d)
-socket="qorv-bench-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
+. "$here/bench_lib.sh"
 head -c $((mib * 1024 * 1024)) /dev/urandom >"$work/big.bin"
 size=$(stat -c %s "$work/big.bin")
-t() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 now() { date +%s%N; }
 seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
 
@@ -53,22 +49,22 @@ headless_bytes=$(stat -c %s "$work/printer-headless.txt")
 rm -f "$work/printer-headless.txt"
 
 # qorv in tmux: the settings typed into the form, then End.
-shows() { t capture-pane -p -t b 2>/dev/null | grep -qF -- "$1"; }
+shows() { tm capture-pane -p -t b 2>/dev/null | grep -qF -- "$1"; }
 wait_for() {
   local deadline=$((SECONDS + ${2:-10}))
   until shows "$1"; do
-    ((SECONDS < deadline)) || { echo "qorv never showed: $1" >&2; t capture-pane -p -t b >&2; exit 1; }
+    ((SECONDS < deadline)) || { echo "qorv never showed: $1" >&2; tm capture-pane -p -t b >&2; exit 1; }
     sleep 0.01
   done
 }
-keys() { t send-keys -t b "$@"; }
-t new-session -d -s b -x 80 -y 25 -c "$work" \
+keys() { tm send-keys -t b "$@"; }
+tm new-session -d -s b -x 80 -y 25 -c "$work" \
   "env LANG=C.UTF-8 QORV_PRINTER=$work/printer-tmux.txt $qorv"
 wait_for "SEG: 0x...."
 keys P
 wait_for "FILE DUMP:   OFF"
 keys Space Down Down Down Down Space DC  # PRINTER on; FILE NAME
-t send-keys -t b -l big.bin
+tm send-keys -t b -l big.bin
 keys Enter
 wait_for "FILE NAME:   BIG.BIN"
 keys Down Down Down Down Down Down Down Down Space      # ACCESS MODE: FILE

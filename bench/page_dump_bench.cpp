@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -15,26 +14,7 @@
 #include "qorv/pages/page_printer.hpp"
 #include "qorv/pages/page_setup.hpp"
 #include "qorv/shell/startup.hpp"
-
-namespace {
-
-// Gives the keys of a script one at a time, each when the program waits.
-class ScriptFrontEnd : public platform::FrontEnd {
- public:
-  explicit ScriptFrontEnd(std::deque<platform::KeyCode> keys) : keys_(std::move(keys)) {}
-  void wait_for_key(platform::Pc& pc) override {
-    if (keys_.empty()) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
-    pc.keys.push(keys_.front());
-    keys_.pop_front();
-  }
-  void poll(platform::Pc&) override {}
-  void beep() override {}
-
- private:
-  std::deque<platform::KeyCode> keys_;
-};
-
-}  // namespace
+#include "tests/support/scripted_front_end.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::strlen(argv[1]) >= qorv::FILE_NAME_BYTES) {
@@ -45,7 +25,8 @@ int main(int argc, char** argv) {
   devices.printer = std::make_unique<platform::Printer>(argv[2]);
   platform::Pc pc(std::make_unique<platform::HostClock>(), std::move(devices));
   // End starts the dump from the form; Esc in the form after it ends the command.
-  ScriptFrontEnd front_end({platform::keys::END, platform::keys::ESC});
+  test_support::ScriptedFrontEnd front_end;
+  front_end.add({platform::keys::END, platform::keys::ESC});
   pc.attach(&front_end);
 
   qorv::ProgramState ps(pc);

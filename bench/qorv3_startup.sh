@@ -22,9 +22,6 @@ for p in qorv qorv3; do
   [ -x "$bin/$p" ] || { echo "no $p in $bin (build it first)"; exit 1; }
 done
 
-work=$(mktemp -d)
-socket="qorv3-bench-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 . "$here/bench_lib.sh"
 
 declare -A text=([qorv]="SEG: 0x...." [qorv3]="COMMAND?")
@@ -72,7 +69,7 @@ measure() {
   start_timed "$name" "${text[$name]}" "$bin/$name"
   local pid tty before
   pid=$(pgrep -n -f -- "^$bin/$name\$")
-  tty=$(t display -p -t m '#{pane_tty}')
+  tty=$(tm display -p -t m '#{pane_tty}')
   sleep 0.5
   before=$(cpu_ticks "$pid")
   sleep 2
@@ -103,9 +100,9 @@ measure() {
     fi
   done
 
-  t send-keys -t m "${quit[$name]}"
-  while t has-session -t m 2>/dev/null; do sleep 0.05; done
-  t kill-server 2>/dev/null || true
+  tm send-keys -t m "${quit[$name]}"
+  while tm has-session -t m 2>/dev/null; do sleep 0.05; done
+  tm kill-server 2>/dev/null || true
 }
 for name in qorv qorv3; do measure "$name"; done
 

@@ -15,11 +15,8 @@ for tool in tmux hexedit /usr/bin/time python3; do
 done
 [ -x "$qorv" ] || { echo "no qorv at $qorv (build it first)"; exit 1; }
 
-work=$(mktemp -d)
-socket="qorv-bench-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-head -c 65536 /dev/urandom >"$work/sample.bin"
 . "$here/bench_lib.sh"
+head -c 65536 /dev/urandom >"$work/sample.bin"
 
 # The last thing each program draws on its first screen.
 qorv_text="SEG: 0x...."
@@ -45,9 +42,9 @@ measure() {
   sleep 2
   after=$(cpu_ticks "$pid")
   echo $((after - before)) >"$work/$name.idle"
-  t send-keys -t m $quit
-  while t has-session -t m 2>/dev/null; do sleep 0.05; done
-  t kill-server 2>/dev/null || true
+  tm send-keys -t m $quit
+  while tm has-session -t m 2>/dev/null; do sleep 0.05; done
+  tm kill-server 2>/dev/null || true
 }
 measure qorv "$qorv_text" z "$qorv"
 measure hexedit "$hexedit_text" C-x hexedit sample.bin

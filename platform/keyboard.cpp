@@ -29,15 +29,15 @@ int index_in(const char* s, int c) {
 
 std::uint8_t scan_for_char(std::uint8_t ch) {
   switch (ch) {
-    case 8:
+    case ascii::BACKSPACE:
       return scan::BACKSPACE;
-    case 9:
+    case ascii::TAB:
       return scan::TAB;
-    case 13:
+    case ascii::CR:
       return scan::ENTER;
-    case 27:
+    case ascii::ESC:
       return scan::ESC;
-    case 32:
+    case ascii::SPACE:
       return scan::SPACE;
     case '\\':
     case '|':
@@ -47,7 +47,7 @@ std::uint8_t scan_for_char(std::uint8_t ch) {
   }
   int c = ch;
   if (c >= 1 && c <= 26) c = 'a' + c - 1;  // Ctrl+letter
-  if (c > 127) return 0;
+  if (c > ascii::DEL) return 0;
   const int lower = std::tolower(c);
   for (const auto& [row, first] : LETTER_ROWS) {
     const int i = index_in(row, lower);

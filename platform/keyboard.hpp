@@ -47,12 +47,26 @@ constexpr std::uint8_t INS = 82;
 constexpr std::uint8_t DEL = 83;
 }  // namespace scan
 
+// Control characters, as a key's character or a byte in a stream.
+namespace ascii {
+constexpr std::uint8_t BACKSPACE = 8;
+constexpr std::uint8_t TAB = 9;
+constexpr std::uint8_t LF = 10;
+constexpr std::uint8_t CR = 13;
+constexpr std::uint8_t ESC = 27;
+constexpr std::uint8_t SPACE = 32;  // the first printable character
+constexpr std::uint8_t DEL = 127;
+constexpr std::uint8_t SEVEN_BITS = 0x7F;  // the bits of an ASCII character
+// A control character c shows as ^ and the character c + CONTROL_SHOWN.
+constexpr std::uint8_t CONTROL_SHOWN = '@';
+}  // namespace ascii
+
 namespace keys {
-constexpr KeyCode ESC = make_key(scan::ESC, 27);
-constexpr KeyCode BACKSPACE = make_key(scan::BACKSPACE, 8);
-constexpr KeyCode TAB = make_key(scan::TAB, 9);
-constexpr KeyCode ENTER = make_key(scan::ENTER, 13);
-constexpr KeyCode SPACE = make_key(scan::SPACE, 32);
+constexpr KeyCode ESC = make_key(scan::ESC, ascii::ESC);
+constexpr KeyCode BACKSPACE = make_key(scan::BACKSPACE, ascii::BACKSPACE);
+constexpr KeyCode TAB = make_key(scan::TAB, ascii::TAB);
+constexpr KeyCode ENTER = make_key(scan::ENTER, ascii::CR);
+constexpr KeyCode SPACE = make_key(scan::SPACE, ' ');
 constexpr KeyCode F1 = make_key(scan::F1, 0);
 constexpr KeyCode F2 = make_key(scan::F2, 0);
 constexpr KeyCode HOME = make_key(scan::HOME, 0);

@@ -10,10 +10,9 @@
 namespace qorv3 {
 namespace {
 
-// Prompts on row 24 and reads a decimal number into field.
-void ask(TerminalState& s, const char* prompt, std::int16_t& field) {
-  move_cursor(s, 24, 1);
-  print(s, prompt);
+// Prompts on the prompt row and reads a decimal number into field.
+void ask(TerminalState& s, const char* text, std::int16_t& field) {
+  prompt(s, text);
   enter_number(s, NumberFormat::DEC, field);
 }
 
@@ -22,11 +21,11 @@ bool in_buffer(int n) {
 }
 
 void copy_command(TerminalState& s) {
-  ask(s, "Copy byte #? \x1b[K", s.entry_a);
+  ask(s, "Copy byte #? ", s.entry_a);
   if (!in_buffer(s.entry_a)) return;
-  ask(s, "To byte #? \x1b[K", s.entry_b);
+  ask(s, "To byte #? ", s.entry_b);
   if (!in_buffer(s.entry_b)) return;
-  ask(s, "How many? \x1b[K", s.entry_c);
+  ask(s, "How many? ", s.entry_c);
   const int m = std::max(s.entry_a, s.entry_b);
   if (s.entry_c < 0 || m + s.entry_c > BUFR) return;
   s.list_position = s.entry_b;
@@ -38,11 +37,11 @@ void copy_command(TerminalState& s) {
 }
 
 void exchange_command(TerminalState& s) {
-  ask(s, "Exchange byte #? \x1b[K", s.entry_a);
+  ask(s, "Exchange byte #? ", s.entry_a);
   if (!in_buffer(s.entry_a)) return;
-  ask(s, "With byte #? \x1b[K", s.entry_b);
+  ask(s, "With byte #? ", s.entry_b);
   if (!in_buffer(s.entry_b)) return;
-  ask(s, "How many? \x1b[K", s.entry_c);
+  ask(s, "How many? ", s.entry_c);
   // Set before the count is checked: a refused count still moves the point
   // the next scan starts from.
   s.list_position = s.entry_a;
@@ -56,14 +55,13 @@ void exchange_command(TerminalState& s) {
 }
 
 void fill_command(TerminalState& s) {
-  ask(s, "Fill the byte at? \x1b[K", s.entry_a);
+  ask(s, "Fill the byte at? ", s.entry_a);
   if (!in_buffer(s.entry_a)) return;
   s.list_position = s.entry_a;
-  ask(s, "For how many bytes? \x1b[K", s.entry_b);
+  ask(s, "For how many bytes? ", s.entry_b);
   if (s.entry_b < 0 || s.entry_b > BUFR) return;
   s.entry_b = static_cast<std::int16_t>(std::min(s.entry_a + s.entry_b, BUFR));
-  move_cursor(s, 24, 1);
-  print(s, "Fill with what? \x1b[K");
+  prompt(s, "Fill with what? ");
   enter_value(s);
   fill_bytes(s, s.entry_a, s.entry_b, static_cast<std::uint8_t>(s.entry_value));
   redraw_list(s);
@@ -88,8 +86,7 @@ void exchange_bytes(TerminalState& s, int first, int second, int count) {
 }
 
 void buffer_operations(TerminalState& s) {
-  move_cursor(s, 24, 1);
-  print(s, "Do what?  <C>opy, <E>xchange, <F>ill: \x1b[K");
+  prompt(s, "Do what?  <C>opy, <E>xchange, <F>ill: ");
   s.command_key = wait_key(s);
   switch (s.command_key) {
     case 'C':

@@ -2,16 +2,19 @@
 #include "qorv3/byte_list.hpp"
 
 #include "platform/console/console.hpp"
+#include "platform/keyboard.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
 
+namespace ascii = platform::ascii;
+
 std::string char_column(std::uint8_t b) {
-  if (b == 32) return "' '";
-  if (b == 27) return "esc";
-  if (b == 127) return "del";
-  if (b >= 128) return "...";
-  if (b < 32) return format(" ^%1c", b + 64);
+  if (b == ascii::SPACE) return "' '";
+  if (b == ascii::ESC) return "esc";
+  if (b == ascii::DEL) return "del";
+  if (b > ascii::DEL) return "...";
+  if (b < ascii::SPACE) return format(" ^%1c", b + ascii::CONTROL_SHOWN);
   return format(" %1c ", b);
 }
 
@@ -25,14 +28,14 @@ std::string byte_line_text(int n, std::uint8_t b) {
 }
 
 void show_byte_line(TerminalState& s, int line, bool highlight) {
-  print(s, highlight ? "\x1b[7m" : "\x1b[0m");
+  print(s, highlight ? REVERSE_VIDEO : NORMAL_VIDEO);
   const int n = s.list_position + line;
   print(s, byte_line_text(n, n <= LAST_BYTE ? s.buffer[static_cast<std::size_t>(n)] : 0));
 }
 
 void redraw_list(TerminalState& s) {
   for (int line = 0; line < LIST_LINES; ++line) {
-    move_cursor(s, line + LIST_TOP_ROW, 5);
+    move_cursor(s, line + LIST_TOP_ROW, LIST_COLUMN);
     show_byte_line(s, line, false);
   }
 }
@@ -43,7 +46,10 @@ void settle_list(TerminalState& s) {
 }
 
 void scroll_list_up(TerminalState& s) {
-  s.console->scroll_up(3, 4, 22, 43);
+  // The console counts rows and columns from 0; the rectangle takes in the
+  // blank row under the list.
+  const int under_list = LIST_BOTTOM_ROW + 1;
+  s.console->scroll_up(LIST_TOP_ROW - 1, LIST_COLUMN - 1, under_list - 1, LIST_RIGHT_COLUMN - 1);
 }
 
 }  // namespace qorv3

@@ -84,8 +84,7 @@ bool is_command(std::uint8_t key) {
 
 void command_loop(TerminalState& s) {
   for (;;) {
-    move_cursor(s, 24, 1);
-    print(s, "COMMAND? \x1b[K");
+    prompt(s, "COMMAND? ");
     s.at_prompt = true;
     do {
       s.command_key = wait_key(s);

@@ -24,6 +24,15 @@ constexpr FrameText FRAME[] = {
     {2, 56, "_________________"},
 };
 
+// The fields of the frame that the program rewrites.
+constexpr int INPUT_TYPE_ROW = 20;
+constexpr int INPUT_TYPE_COLUMN = 58;
+constexpr int VERSION_ROW = 22;
+constexpr int VERSION_COLUMN = 56;
+constexpr int FILE_ACCESS_ROW = 15;
+constexpr int FILE_ACCESS_COLUMN = 56;
+constexpr int FILE_ACCESS_VALUE_COLUMN = 69;  // after "File access: "
+
 const char* file_access_field(const TerminalState& s) {
   return s.file_access != 0 ? "\x1b[0m O N " : "\x1b[7m OFF \x1b[0m";
 }
@@ -61,27 +70,26 @@ void draw_frame(TerminalState& s) {
     move_cursor(s, t.row, t.col);
     print(s, t.text);
   }
-  move_cursor(s, 20, 58);
+  move_cursor(s, INPUT_TYPE_ROW, INPUT_TYPE_COLUMN);
   print(s, "\x1b[7mInput is: ");
   print(s, status_name(s.input_type));
-  print(s, "\x1b[0m");
-  move_cursor(s, 22, 56);
+  print(s, NORMAL_VIDEO);
+  move_cursor(s, VERSION_ROW, VERSION_COLUMN);
   print(s, " QORV Version 3.0 ");
-  move_cursor(s, 15, 56);
+  move_cursor(s, FILE_ACCESS_ROW, FILE_ACCESS_COLUMN);
   print(s, "File access: ");
   print(s, file_access_field(s));
 }
 
 void show_input_type(TerminalState& s) {
-  move_cursor(s, 20, 58);
+  move_cursor(s, INPUT_TYPE_ROW, INPUT_TYPE_COLUMN);
   print(s, "Input is: \x1b[7m");
   print(s, status_name(s.input_type));
-  print(s, "\x1b[0m");
+  print(s, NORMAL_VIDEO);
 }
 
 void change_input_type(TerminalState& s) {
-  move_cursor(s, 24, 1);
-  print(s, "Change to: <D>ec, <H>ex, <O>ct, <A>sc ? \x1b[K");
+  prompt(s, "Change to: <D>ec, <H>ex, <O>ct, <A>sc ? ");
   switch (wait_key(s)) {
     case 'D':
       s.input_type = InputType::DEC;
@@ -104,7 +112,7 @@ void change_input_type(TerminalState& s) {
 
 void toggle_file_access(TerminalState& s) {
   s.file_access = s.file_access != 0 ? 0 : 1;
-  move_cursor(s, 15, 69);
+  move_cursor(s, FILE_ACCESS_ROW, FILE_ACCESS_VALUE_COLUMN);
   print(s, file_access_field(s));
 }
 

@@ -5,12 +5,15 @@
 #include <array>
 
 #include "platform/console/console.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/pc.hpp"
 #include "qorv3/main_screen.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
 namespace {
+
+namespace ascii = platform::ascii;
 
 constexpr int PAGES = 16;
 constexpr int PAGE_BYTES = 256;
@@ -45,15 +48,15 @@ constexpr CellTable ascii_cells() {
   CellTable t{};
   for (unsigned b = 0; b < 256; ++b) {
     const auto c = static_cast<char>(b);
-    if (b == 32)
+    if (b == ascii::SPACE)
       t[b] = {'\'', ' ', '\'', ' '};
-    else if (b == 27)
+    else if (b == ascii::ESC)
       t[b] = {'e', 's', 'c', ' '};
-    else if (b == 127)
+    else if (b == ascii::DEL)
       t[b] = {'d', 'e', 'l', ' '};
-    else if (b < 32)
-      t[b] = {' ', '^', static_cast<char>(b + 64), ' '};
-    else if (b > 127)
+    else if (b < ascii::SPACE)
+      t[b] = {' ', '^', static_cast<char>(b + ascii::CONTROL_SHOWN), ' '};
+    else if (b > ascii::DEL)
       t[b] = {'.', '.', '.', ' '};
     else
       t[b] = {' ', c, ' ', ' '};
@@ -132,15 +135,14 @@ platform::Status print_page(TerminalState& s, const std::string& text) {
 
 void page_mode(TerminalState& s) {
   s.print_request = 0;
-  move_cursor(s, 24, 1);
-  print(s, "Page to start with (1-16)? \x1b[K");
+  prompt(s, "Page to start with (1-16)? ");
   enter_number(s, NumberFormat::DEC, s.entry_a);
   if (s.entry_a < 1 || s.entry_a > PAGES) return;
-  print(s, "How many pages to list? \x1b[K");
+  print_to_row_end(s, "How many pages to list? ");
   enter_number(s, NumberFormat::DEC, s.entry_b);
   if (s.entry_b < 1 || s.entry_b > PAGES || s.entry_a + s.entry_b - 1 > PAGES) return;
-  move_cursor(s, 24, 1);
-  print(s, "\x1b[K");
+  move_cursor(s, PROMPT_ROW, 1);
+  print(s, ERASE_TO_ROW_END);
   s.entry_b = static_cast<std::int16_t>(s.entry_a + s.entry_b - 1);
   s.entry_value = page_start(s.entry_a);
 
@@ -149,9 +151,9 @@ void page_mode(TerminalState& s) {
     const bool to_printer = s.print_request != 0;
     if (!to_printer) {
       clear_screen(s);
-      move_cursor(s, 24, 1);
+      move_cursor(s, PROMPT_ROW, 1);
       print(s, "<I>nput type change         <P>rint this page");
-      print(s, "         <ESC> to exit page mode\x1b[K");
+      print_to_row_end(s, "         <ESC> to exit page mode");
       move_cursor(s, 1, 1);
     }
     const std::string text = page_text(s);
@@ -159,9 +161,11 @@ void page_mode(TerminalState& s) {
       if (const platform::Status sent = print_page(s, text); !sent) {
         // The page stays on the screen; the reason takes the key-help row.
         std::string line = "Printer: " + sent.reason() + " (" + s.pc->printer().path() + ")";
-        if (line.size() > 79) line.resize(79);
-        move_cursor(s, 24, 1);
-        print(s, line + "\x1b[K");
+        // It fits the row and leaves its last column free.
+        constexpr std::size_t ROOM = platform::SCREEN_COLS - 1;
+        if (line.size() > ROOM) line.resize(ROOM);
+        move_cursor(s, PROMPT_ROW, 1);
+        print_to_row_end(s, line);
       }
       s.print_request = 0;
     } else {

@@ -33,6 +33,15 @@ void clear_screen(TerminalState& s) {
   print(s, "\x1b[2J");
 }
 
+void print_to_row_end(TerminalState& s, std::string_view text) {
+  print(s, std::string(text) + std::string(ERASE_TO_ROW_END));
+}
+
+void prompt(TerminalState& s, std::string_view text) {
+  move_cursor(s, PROMPT_ROW, 1);
+  print_to_row_end(s, text);
+}
+
 std::uint8_t poll_key(TerminalState& s) {
   return s.console->poll_key();
 }

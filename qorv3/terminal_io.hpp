@@ -14,9 +14,21 @@ namespace qorv3 {
 // printf into a string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The console driver's sequences that the commands write.
+constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
+constexpr std::string_view REVERSE_VIDEO = "\x1b[7m";
+constexpr std::string_view NORMAL_VIDEO = "\x1b[0m";
+
+// The row of the prompts and of the messages that answer them.
+constexpr int PROMPT_ROW = 24;
+
 void print(TerminalState& s, std::string_view text);
 void move_cursor(TerminalState& s, int row, int col);
 void clear_screen(TerminalState& s);
+// Prints text, then erases the rest of its row.
+void print_to_row_end(TerminalState& s, std::string_view text);
+// The same at the start of the prompt row.
+void prompt(TerminalState& s, std::string_view text);
 
 // One direct console read without echo: the waiting byte, or 0 when none is
 // waiting (a key without a character gives 0, then its scan code).

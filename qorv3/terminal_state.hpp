@@ -22,6 +22,9 @@ constexpr int LAST_BYTE = BUFR - 1;
 constexpr int LIST_LINES = 19;
 constexpr int LIST_STEP = 18;
 constexpr int LIST_TOP_ROW = 4;
+constexpr int LIST_BOTTOM_ROW = LIST_TOP_ROW + LIST_LINES - 1;
+constexpr int LIST_COLUMN = 5;         // where a list line is written
+constexpr int LIST_RIGHT_COLUMN = 44;  // the list's last column
 constexpr std::uint8_t KEY_ESCAPE = 27;
 constexpr const char* UNNAMED_FILE = "??????????.???";
 
@@ -53,6 +56,21 @@ struct TerminalState {
   // The command loop waits at "COMMAND? ": no command is running.
   bool at_prompt = false;
   std::uint8_t page_key = 0;
+  // The numbers the commands read and count with. They keep their values
+  // between commands (an entry that converts nothing leaves its field as it
+  // was), so each serves several commands:
+  //   command     entry_a            entry_b             entry_c        entry_value
+  //   E edit      byte number, then  list line edited    -              value typed
+  //               each value typed
+  //   A advance   byte number        list line drawn     -              -
+  //   B C copy    from byte          to byte             count, then    the larger of
+  //   B E exch.   byte               with byte           entry_value    the two byte
+  //                                                                     numbers
+  //   B F fill    first byte         count, then the     -              fill value
+  //                                  end (exclusive)
+  //   P page      first page, then   count, then the     row of the     next byte
+  //               the page listed    last page           page listed    listed
+  // enter_value reads into entry_value in every command.
   std::int16_t entry_a = 0;
   std::int16_t entry_b = 0;
   std::int16_t entry_c = 0;

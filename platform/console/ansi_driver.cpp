@@ -12,6 +12,13 @@ namespace {
 
 constexpr char ESC = '\x1b';
 constexpr std::size_t MAX_PARAMS = 32;
+constexpr int MAX_NUMBER = 9999;  // a larger number in a sequence counts as this
+// The bytes that end a control sequence.
+constexpr std::uint8_t FINAL_FIRST = 0x40;
+constexpr std::uint8_t FINAL_LAST = 0x7E;
+// The renditions of "m" that the driver takes.
+constexpr int RENDITION_NORMAL = 0;
+constexpr int RENDITION_REVERSE = 7;
 
 // The numbers of "r;c" (an empty field is 0).
 std::vector<int> numbers(const std::string& params) {
@@ -20,7 +27,7 @@ std::vector<int> numbers(const std::string& params) {
     if (c == ';') {
       out.push_back(0);
     } else if (c >= '0' && c <= '9') {
-      out.back() = std::min(out.back() * 10 + (c - '0'), 9999);
+      out.back() = std::min(out.back() * 10 + (c - '0'), MAX_NUMBER);
     }
   }
   return out;
@@ -52,7 +59,7 @@ void AnsiDriver::feed(std::string_view bytes) {
           }
         } else if (byte == '\a') {
           pc_.beep();
-        } else if (b >= 32) {
+        } else if (b >= ascii::SPACE) {
           put(b);
         }
         break;
@@ -65,7 +72,7 @@ void AnsiDriver::feed(std::string_view bytes) {
         }
         break;
       case Mode::CSI:
-        if (b >= 0x40 && b <= 0x7E) {
+        if (b >= FINAL_FIRST && b <= FINAL_LAST) {
           mode_ = Mode::TEXT;
           run_sequence(byte);
         } else if (params_.size() < MAX_PARAMS) {
@@ -125,8 +132,8 @@ void AnsiDriver::run_sequence(char final_byte) {
       break;
     case 'm':
       for (const int v : n) {
-        if (v == 0) reverse_ = false;
-        if (v == 7) reverse_ = true;
+        if (v == RENDITION_NORMAL) reverse_ = false;
+        if (v == RENDITION_REVERSE) reverse_ = true;
       }
       break;
     default:

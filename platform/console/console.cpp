@@ -109,19 +109,19 @@ std::optional<std::string> Console::read_line() {
       write("\n");
       return line + "\n";
     }
-    if (b == 8 || b == 127) {
+    if (b == ascii::BACKSPACE || b == ascii::DEL) {
       if (!line.empty()) {
         line.pop_back();
         write("\b \b");
       }
       continue;
     }
-    if (b == 27) {
+    if (b == ascii::ESC) {
       for (std::size_t i = 0; i < line.size(); ++i) write("\b \b");
       line.clear();
       continue;
     }
-    if (b >= 32 && line.size() < MAX_LINE) {
+    if (b >= ascii::SPACE && line.size() < MAX_LINE) {
       line += static_cast<char>(b);
       write(std::string_view(&line.back(), 1));
     }

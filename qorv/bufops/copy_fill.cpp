@@ -23,11 +23,11 @@ struct Run {
 // SOURCE, DESTIN and COUNT of COPY and EXCHANGE; nothing when abandoned.
 std::optional<Run> ask_run(ProgramState& ps) {
   wn_sync(ps.command_panel, 1);
-  const auto s = ask_decimal(ps, 5, "SOURCE: ");
+  const auto s = ask_decimal(ps, FIRST_ASK_ROW, "SOURCE: ");
   if (!s) return std::nullopt;
-  const auto d = ask_decimal(ps, 7, "DESTIN: ");
+  const auto d = ask_decimal(ps, SECOND_ASK_ROW, "DESTIN: ");
   if (!d) return std::nullopt;
-  const auto c = ask_decimal(ps, 9, " COUNT: ");
+  const auto c = ask_decimal(ps, THIRD_ASK_ROW, " COUNT: ");
   if (!c || *c == 0) return std::nullopt;
   return Run{*s, *d, *c};
 }
@@ -42,7 +42,7 @@ struct FillMode {
   std::uint16_t (*parse)(std::string_view);
 };
 
-FillMode fill_mode(std::uint16_t display_mode) {
+FillMode fill_mode(DisplayMode display_mode) {
   switch (display_mode) {
     case DEC:
       return {3, parse_decimal};
@@ -57,11 +57,12 @@ FillMode fill_mode(std::uint16_t display_mode) {
 
 // The fill value typed in the view's display mode; nothing when the field
 // was left empty. In ASC one key gives the low seven bits of its character.
-std::optional<std::uint16_t> ask_fill_value(ProgramState& ps, std::uint16_t display_mode) {
+std::optional<std::uint16_t> ask_fill_value(ProgramState& ps, DisplayMode display_mode) {
   const FillMode mode = fill_mode(display_mode);
   if (mode.max_digits == 0)
-    return static_cast<std::uint16_t>(platform::key_char(read_key(ps.pc)) & 0x7F);
-  if (!wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, mode_charsets[display_mode],
+    return static_cast<std::uint16_t>(platform::key_char(read_key(ps.pc)) &
+                                      platform::ascii::SEVEN_BITS);
+  if (!wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, mode_charset(display_mode),
                mode.max_digits) ||
       ps.entry_text[0] == 0)
     return std::nullopt;
@@ -72,7 +73,7 @@ std::optional<std::uint16_t> ask_fill_value(ProgramState& ps, std::uint16_t disp
 
 void advance_operation(ProgramState& ps) {
   wn_sync(ps.command_panel, 1);
-  const auto to = ask_decimal(ps, 10, "ADVANCE TO: ");
+  const auto to = ask_decimal(ps, VALUE_ROW, "ADVANCE TO: ");
   if (!to) return;
   wn_sync(ps.command_panel, 0);
   show_from(ps, *to);
@@ -94,13 +95,13 @@ void exchange_operation(ProgramState& ps) {
 
 void fill_operation(ProgramState& ps) {
   wn_sync(ps.command_panel, 1);
-  const std::uint16_t mode = active_slot(ps).display_mode;
-  const auto start = ask_decimal(ps, 5, "START BYTE: ");
+  const DisplayMode mode = active_slot(ps).display_mode;
+  const auto start = ask_decimal(ps, FIRST_ASK_ROW, "START BYTE: ");
   if (!start) return;
-  const auto count = ask_decimal(ps, 7, "# OF BYTES: ");
+  const auto count = ask_decimal(ps, SECOND_ASK_ROW, "# OF BYTES: ");
   if (!count || *count == 0) return;
-  wn_putsa(ps.command_panel, 9, PROMPT_COLUMN, mode_name(mode), ps.highlight_attr);
-  wn_puts(ps.command_panel, 10, PROMPT_COLUMN, "FILL WITH: ");
+  wn_putsa(ps.command_panel, MODE_ROW, PROMPT_COLUMN, mode_name(mode), ps.highlight_attr);
+  wn_puts(ps.command_panel, VALUE_ROW, PROMPT_COLUMN, "FILL WITH: ");
   const auto value = ask_fill_value(ps, mode);
   if (!value || *value > 255) return;
   active_slot(ps).top_byte = *start;
@@ -110,9 +111,9 @@ void fill_operation(ProgramState& ps) {
 }
 
 void new_mode_operation(ProgramState& ps) {
-  const std::uint16_t mode = choose_option(ps, OPTION_MODE);
-  if (mode < DEC || mode > ASC) return;
-  active_slot(ps).display_mode = mode;
+  const std::uint16_t code = choose_option(ps, OPTION_MODE);
+  if (code < mode_code(DEC) || code > mode_code(ASC)) return;
+  active_slot(ps).display_mode = static_cast<DisplayMode>(code);
   draw_view_header(ps, ps.active_view);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "qorv/bufops/panel_prompt.hpp"
 #include "qorv/dialogs/field_input.hpp"
 #include "qorv/dialogs/parsers.hpp"
 #include "qorv/dialogs/prompts.hpp"
@@ -43,7 +44,7 @@ struct Editor {
 
 // A new value for the edited byte, started by `key`; nothing when the user
 // ended the command with an empty field.
-std::optional<unsigned> typed_value(ProgramState& ps, std::uint16_t mode, KeyCode key) {
+std::optional<unsigned> typed_value(ProgramState& ps, DisplayMode mode, KeyCode key) {
   if (mode == ASC) {
     // A character typed with Alt on the numeric keypad (or one from outside
     // ASCII) has scan code 0 and is taken as it is; a bare prefix with no
@@ -54,7 +55,7 @@ std::optional<unsigned> typed_value(ProgramState& ps, std::uint16_t mode, KeyCod
   ps.entry_text.fill(0);
   ps.entry_text[0] = static_cast<char>(platform::key_char(key));
   const int max_len = mode == HEX ? 2 : 3;
-  if (!wn_getz(ps.command_panel, ps.entry_text, -FIELD_CHARSET, mode_charsets[mode], max_len) ||
+  if (!wn_getz(ps.command_panel, ps.entry_text, -FIELD_CHARSET, mode_charset(mode), max_len) ||
       ps.entry_text[0] == 0)
     return std::nullopt;
   const std::string_view text = ps.entry_text.data();
@@ -66,7 +67,7 @@ std::optional<unsigned> typed_value(ProgramState& ps, std::uint16_t mode, KeyCod
 void edit_bytes(ProgramState& ps) {
   open_view_if_none(ps);
   wn_sync(ps.command_panel, 1);
-  wn_puts(ps.command_panel, 7, 1, "EDIT BYTE: ");
+  wn_puts(ps.command_panel, SECOND_ASK_ROW, PROMPT_COLUMN, "EDIT BYTE: ");
   const std::uint16_t first = prompt_decimal(ps);
   if (!ps.entry_given) return;
 
@@ -74,12 +75,12 @@ void edit_bytes(ProgramState& ps) {
   ed.view.top_byte = static_cast<std::uint16_t>(first - EDIT_LINE);
   refresh_view(ps);
   ed.draw(EDIT_LINE, EDIT_ATTR);
-  const std::uint16_t mode = ed.view.display_mode;
-  wn_putsa(ps.command_panel, 9, 1, mode_name(mode), ps.highlight_attr);
+  const DisplayMode mode = ed.view.display_mode;
+  wn_putsa(ps.command_panel, MODE_ROW, PROMPT_COLUMN, mode_name(mode), ps.highlight_attr);
 
   for (;;) {
-    wn_puts(ps.command_panel, 11, 1, "           ");
-    wn_puts(ps.command_panel, 11, 1, "NEW: ");
+    wn_puts(ps.command_panel, ENTRY_ROW, PROMPT_COLUMN, "           ");
+    wn_puts(ps.command_panel, ENTRY_ROW, PROMPT_COLUMN, "NEW: ");
     const KeyCode key = read_key(ps.pc);
     if (platform::key_char(key) == 0) {
       const std::uint8_t scan = platform::key_scan(key);

@@ -32,14 +32,14 @@ void logicals_operation(ProgramState& ps) {
   const std::uint16_t mode = choose_option(ps, OPTION_LOGICAL);
   if (mode < option::AND || mode > option::CMP) return;
   wn_sync(ps.command_panel, 1);
-  const auto start = ask_decimal(ps, 5, "START BYTE: ");
+  const auto start = ask_decimal(ps, FIRST_ASK_ROW, "START BYTE: ");
   if (!start) return;
-  const auto count = ask_decimal(ps, 7, "# OF BYTES: ");
+  const auto count = ask_decimal(ps, SECOND_ASK_ROW, "# OF BYTES: ");
   if (!count || *count == 0) return;
   std::uint8_t operand = 0;
   if (mode != option::CMP) {
-    wn_putsa(ps.command_panel, 9, PROMPT_COLUMN, "HEX", ps.highlight_attr);
-    wn_puts(ps.command_panel, 11, PROMPT_COLUMN, "LOGICAL BYTE: ");
+    wn_putsa(ps.command_panel, MODE_ROW, PROMPT_COLUMN, "HEX", ps.highlight_attr);
+    wn_puts(ps.command_panel, ENTRY_ROW, PROMPT_COLUMN, "LOGICAL BYTE: ");
     operand = static_cast<std::uint8_t>(prompt_hex(ps, 2));  // two digits: at most 255
     if (ps.entry_given == 0) return;
   }

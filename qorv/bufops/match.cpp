@@ -36,20 +36,20 @@ void match_operation(ProgramState& ps) {
   if (!source) return;
   const auto target = choose_view(ps, OPTION_DESTINATION);
   if (!target) return;
-  const auto h = ask_decimal(ps, 5, "MATCH BYTE: ");
+  const auto h = ask_decimal(ps, FIRST_ASK_ROW, "MATCH BYTE: ");
   if (!h) return;
-  const auto n = ask_decimal(ps, 7, "# OF BYTES: ");
+  const auto n = ask_decimal(ps, SECOND_ASK_ROW, "# OF BYTES: ");
   if (!n) return;
-  wn_puts(ps.command_panel, 11, PROMPT_COLUMN, "START SEARCH");
-  const auto f = ask_decimal(ps, 12, "FROM BYTE: ");
+  wn_puts(ps.command_panel, ENTRY_ROW, PROMPT_COLUMN, "START SEARCH");
+  const auto f = ask_decimal(ps, BELOW_ENTRY_ROW, "FROM BYTE: ");
   if (!f) return;
-  wn_puts(ps.command_panel, 15, PROMPT_COLUMN, "SEARCHING...");
+  wn_puts(ps.command_panel, NOTICE_ROW, PROMPT_COLUMN, "SEARCHING...");
 
   ViewSlot& destination = ps.views[static_cast<std::size_t>(*target)];
   const auto found = find_run(ps.pc.memory, *ps.views[static_cast<std::size_t>(*source)].source, *h,
                               *n, *destination.source, *f);
   if (!found) {
-    wn_puts(ps.command_panel, 15, PROMPT_COLUMN, "NO MATCH FOUND!");
+    wn_puts(ps.command_panel, NOTICE_ROW, PROMPT_COLUMN, "NO MATCH FOUND!");
     read_key(ps.pc);
     return;
   }

@@ -29,14 +29,14 @@ void step(ProgramState& ps, Direction direction) {
 }  // namespace
 
 void scan_operation(ProgramState& ps) {
-  wn_puts(ps.command_panel, 12, 3, "SCANNING...");
+  wn_puts(ps.command_panel, SCAN_ROW, SCAN_COLUMN, "SCANNING...");
   unsigned delay = SCAN_START_DELAY;
   unsigned waited = 0;  // ticks of the wait before the next step already gone
   Direction direction = Direction::DOWN;
   for (;;) {
     if (key_ready(ps.pc)) {
       const KeyCode key = read_key(ps.pc);
-      const int c = platform::key_char(key) & 0x7F;
+      const int c = platform::key_char(key) & platform::ascii::SEVEN_BITS;
       const int s = platform::key_scan(key);
       if (c == 0 && s == platform::scan::END) return;
       if (c == 0 && s == platform::scan::LEFT && delay > 0) --delay;
@@ -46,9 +46,9 @@ void scan_operation(ProgramState& ps) {
         continue;
       }
       if (c == ' ') {
-        wn_puts(ps.command_panel, 14, 3, "PAUSED...");
+        wn_puts(ps.command_panel, PAUSE_ROW, SCAN_COLUMN, "PAUSED...");
         read_key(ps.pc);
-        wn_puts(ps.command_panel, 14, 3, "         ");
+        wn_puts(ps.command_panel, PAUSE_ROW, SCAN_COLUMN, "         ");
       }
     }
     // The wait goes one tick at a time through the timer, and a key that

@@ -25,8 +25,8 @@ bool is_letter(std::uint8_t c) {
 }
 
 bool mode_accepts(int mode, std::uint8_t c, std::string_view charset) {
-  if (mode == FIELD_NAME) return c >= 32 && c != 127;
-  if (c < 32 || c > 126) return false;
+  if (mode == FIELD_NAME) return c >= platform::ascii::SPACE && c != platform::ascii::DEL;
+  if (c < platform::ascii::SPACE || c >= platform::ascii::DEL) return false;
   switch (mode) {
     case FIELD_ANY:
       return true;
@@ -108,8 +108,8 @@ char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset
     first_key.reset();
     std::uint8_t c = platform::key_char(key);
     if (c == 0 && platform::key_scan(key) == platform::scan::DEL) c = DEL_CHAR;
-    if (field_mode != FIELD_NAME) c &= 0x7F;  // a name keeps the PC's characters from 128 up
-    if (c == 0) continue;                     // function, cursor and Alt keys
+    if (field_mode != FIELD_NAME) c &= platform::ascii::SEVEN_BITS;  // a name keeps the PC's characters from 128 up
+    if (c == 0) continue;  // function, cursor and Alt keys
 
     if (c == ENTER_CHAR) {
       wn_printf(w, "\r\n");
@@ -123,9 +123,10 @@ char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset
       while (field.count > 0) field.erase_last();
       continue;
     }
-    if (c < 32) continue;  // Esc, Tab, control letters
+    if (c < platform::ascii::SPACE) continue;  // Esc, Tab, control letters
 
-    if (field_mode == FIELD_UPPER && c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 32);
+    if (field_mode == FIELD_UPPER && c >= 'a' && c <= 'z')
+      c = static_cast<std::uint8_t>(c - 'a' + 'A');
     const bool accepted =
         field_mode <= FIELD_NAME && mode_accepts(static_cast<int>(field_mode), c, charset);
     if (!accepted || field.count >= limit) {

@@ -30,11 +30,10 @@ int item_for_letter(const MenuTable& table, int first, int last, std::uint8_t ch
   return -1;
 }
 
-bool opens_menu(ProgramState& ps, int page, int row, int col, int width, int height,
-                std::uint8_t attr_text, std::uint8_t attr_high, const MenuTable& table,
-                std::string_view title) {
+bool opens_menu(ProgramState& ps, int row, int col, int width, int height, std::uint8_t attr_text,
+                std::uint8_t attr_high, const MenuTable& table, std::string_view title) {
   ps.menu_last = -1;
-  ps.menu_window = wn_open(ps.kit, page, row, col, width, height, attr_text, attr_high);
+  ps.menu_window = wn_open(ps.kit, row, col, width, height, attr_text, attr_high);
   if (!ps.menu_window) return false;
   wn_sync(ps.menu_window, 0);
   wn_title(ps.menu_window, title);
@@ -54,13 +53,12 @@ void close_menu(ProgramState& ps) {
 
 }  // namespace
 
-std::uint16_t menu_select(ProgramState& ps, int page, int row, int col, int width, int height,
+std::uint16_t menu_select(ProgramState& ps, int row, int col, int width, int height,
                           std::uint8_t attr_text, std::uint8_t attr_high, const MenuTable& table,
                           int close_after, std::string_view title) {
   // A menu left open whose window has since gone is opened afresh.
   if (ps.menu_open && !ps.kit.is_open(ps.menu_window)) ps.menu_open = false;
-  if (!ps.menu_open &&
-      !opens_menu(ps, page, row, col, width, height, attr_text, attr_high, table, title))
+  if (!ps.menu_open && !opens_menu(ps, row, col, width, height, attr_text, attr_high, table, title))
     return MENU_NO_CHOICE;
 
   // Indices held inside the table's storage whatever the table says.
@@ -76,7 +74,7 @@ std::uint16_t menu_select(ProgramState& ps, int page, int row, int col, int widt
 
     const KeyCode key = read_key(ps.pc);
     const std::uint8_t scan_code = platform::key_scan(key);
-    std::uint8_t ch = platform::key_char(key) & 0x7F;
+    std::uint8_t ch = platform::key_char(key) & platform::ascii::SEVEN_BITS;
 
     if (scan_code == platform::scan::ESC) {
       close_menu(ps);

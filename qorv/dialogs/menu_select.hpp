@@ -15,7 +15,11 @@ namespace qorv {
 // close_after 0 the window stays open after a choice and the next call goes
 // on in it from the item chosen last. The driver's state is ps.menu_open,
 // ps.menu_last and ps.menu_window.
-std::uint16_t menu_select(ProgramState& ps, int page, int row, int col, int width, int height,
+// What close_after asks for.
+constexpr int MENU_STAYS_OPEN = 0;
+constexpr int MENU_CLOSES = 1;
+
+std::uint16_t menu_select(ProgramState& ps, int row, int col, int width, int height,
                           std::uint8_t attr_text, std::uint8_t attr_high, const MenuTable& table,
                           int close_after, std::string_view title);
 

@@ -13,10 +13,10 @@ namespace {
 constexpr MenuTable MODE_MENU{0,
                               3,
                               {{
-                                  {1, 3, "HEX (HEX ONLY) ", HEX},
-                                  {3, 3, "DEC (DECIMAL)  ", DEC},
-                                  {5, 3, "OCT (OCTAL)    ", OCT},
-                                  {7, 3, "ASC (ASCII)    ", ASC},
+                                  {1, 3, "HEX (HEX ONLY) ", mode_code(HEX)},
+                                  {3, 3, "DEC (DECIMAL)  ", mode_code(DEC)},
+                                  {5, 3, "OCT (OCTAL)    ", mode_code(OCT)},
+                                  {7, 3, "ASC (ASCII)    ", mode_code(ASC)},
                                   MENU_END,
                               }}};
 
@@ -90,8 +90,8 @@ const OptionSet* option_set(int set) {
 std::uint16_t choose_option(ProgramState& ps, int set) {
   const OptionSet* s = option_set(set);
   if (!s) return MENU_NO_CHOICE;
-  return menu_select(ps, 0, s->row, OPTION_COLUMN, s->width, s->height, ps.text_attr,
-                     ps.highlight_attr, *s->table, 1, s->title);
+  return menu_select(ps, s->row, OPTION_COLUMN, s->width, s->height, ps.text_attr,
+                     ps.highlight_attr, *s->table, MENU_CLOSES, s->title);
 }
 
 }  // namespace qorv

@@ -15,11 +15,13 @@ constexpr std::string_view DEC_DIGITS = "0123456789";
 constexpr std::string_view OCT_DIGITS = "01234567";
 constexpr std::string_view HEX_DIGITS = "0123456789ABCDEFabcdef";
 
-// Indexed by DisplayMode; ASC (and the unused index 0) has no digit set.
-constexpr std::array<std::string_view, 5> mode_charsets{"", DEC_DIGITS, OCT_DIGITS, HEX_DIGITS, ""};
+// The digits a display mode takes; ASC has none.
+constexpr std::string_view mode_charset(DisplayMode mode) {
+  return mode == DEC ? DEC_DIGITS : mode == OCT ? OCT_DIGITS : mode == HEX ? HEX_DIGITS : "";
+}
 
 // "DEC", "OCT", "HEX" or "ASC": the name a command shows for a display mode.
-constexpr const char* mode_name(std::uint16_t mode) {
+constexpr const char* mode_name(DisplayMode mode) {
   return mode == DEC ? "DEC" : mode == OCT ? "OCT" : mode == HEX ? "HEX" : "ASC";
 }
 

@@ -34,7 +34,7 @@ EditBounds edit_bounds(const ProgramState& ps) {
   return b;
 }
 
-CellGeometry cell_geometry(std::uint16_t display_mode, bool text_side) {
+CellGeometry cell_geometry(DisplayMode display_mode, bool text_side) {
   switch (display_mode) {
     case DEC:
     case OCT:
@@ -101,13 +101,13 @@ bool edit_right(EditCursor& c, const EditBounds& b, const CellGeometry& g) {
   return true;
 }
 
-TypedByte type_over_byte(std::uint16_t input_mode, std::uint8_t byte, int digit, std::uint8_t ch) {
+TypedByte type_over_byte(DisplayMode input_mode, std::uint8_t byte, int digit, std::uint8_t ch) {
   using Result = TypedByte::Result;
   if (input_mode != DEC && input_mode != OCT && input_mode != HEX) {
     if (ch >= 0x01 && ch <= 0x7E) return {Result::TAKEN, ch};
     return {Result::IGNORED};
   }
-  if (!in_set(mode_charsets[input_mode], ch)) return {Result::REFUSED};
+  if (!in_set(mode_charset(input_mode), ch)) return {Result::REFUSED};
   char text[4] = {};
   std::snprintf(text, sizeof text,
                 input_mode == DEC   ? "%3u"
@@ -128,7 +128,7 @@ TypedByte type_over_byte(std::uint16_t input_mode, std::uint8_t byte, int digit,
 void edit_page_mode(ProgramState& ps) {
   Window w = page_window(ps);
   const EditBounds bounds = edit_bounds(ps);
-  const std::uint16_t mode = page_display_mode(ps);
+  const DisplayMode mode = page_display_mode(ps);
   EditCursor cursor;
   cursor.col = bounds.first_col(PAGE_FIRST_ROW);
   wn_sync(w, 1);
@@ -175,7 +175,7 @@ void edit_page_mode(ProgramState& ps) {
     const std::uint32_t line =
         ps.page_top + static_cast<std::uint32_t>(cursor.row - PAGE_FIRST_ROW) * LINE_BYTES;
     const std::uint32_t pos = line + static_cast<std::uint32_t>(cursor.col - 1);
-    const std::uint16_t input = cursor.text_side ? std::uint16_t{ASC} : mode;
+    const DisplayMode input = cursor.text_side ? ASC : mode;
     const TypedByte typed = type_over_byte(input, page_byte(ps, pos), cursor.digit, ch);
     if (typed.result == TypedByte::Result::REFUSED) ps.pc.beep();
     if (typed.result != TypedByte::Result::TAKEN) continue;

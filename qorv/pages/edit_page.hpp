@@ -34,7 +34,7 @@ struct CellGeometry {
   int first;
 };
 // The text column of the HEX display mode, or the cells of a display mode.
-CellGeometry cell_geometry(std::uint16_t display_mode, bool text_side);
+CellGeometry cell_geometry(DisplayMode display_mode, bool text_side);
 
 struct EditCursor {
   int row = 4;
@@ -56,7 +56,7 @@ struct TypedByte {
   enum class Result { TAKEN, REFUSED, IGNORED } result;  // REFUSED beeps
   std::uint8_t value = 0;
 };
-TypedByte type_over_byte(std::uint16_t input_mode, std::uint8_t byte, int digit, std::uint8_t ch);
+TypedByte type_over_byte(DisplayMode input_mode, std::uint8_t byte, int digit, std::uint8_t ch);
 
 // Runs the mode until Alt+Q.
 void edit_page_mode(ProgramState& ps);

@@ -5,19 +5,29 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/keyboard.hpp"
 #include "qorv/pages/page_printer.hpp"
 #include "qorv/screen/bios_services.hpp"
 
 namespace qorv {
 
+namespace ascii = platform::ascii;
+
 namespace {
 
 constexpr char HEX_DIGITS_UPPER[] = "0123456789ABCDEF";
+constexpr unsigned BYTE_VALUES = 256;
+// A page position as a buffer position.
+constexpr std::uint32_t POSITION_MASK = BUFFER_BYTES - 1;
+// Widths of a line's label: sector and offset in it, or byte number.
+constexpr int SECTOR_DIGITS = 5;
+constexpr int SECTOR_OFFSET_DIGITS = 3;
+constexpr int BYTE_NUMBER_DIGITS = 8;
 
 // One cell of a display mode for every byte value: 4 characters (HEX uses
 // the first 3), and the HEX text column's character.
 struct CellTable {
-  std::array<std::array<char, 4>, 256> cell{};
+  std::array<std::array<char, 4>, BYTE_VALUES> cell{};
 };
 
 constexpr void put_number(std::array<char, 4>& cell, unsigned value, unsigned base, int width) {
@@ -30,7 +40,7 @@ constexpr void put_number(std::array<char, 4>& cell, unsigned value, unsigned ba
 
 constexpr CellTable number_cells(unsigned base, int width) {
   CellTable t;
-  for (unsigned b = 0; b < 256; ++b) {
+  for (unsigned b = 0; b < BYTE_VALUES; ++b) {
     std::array<char, 4>& cell = t.cell[b];
     cell = {' ', ' ', ' ', ' '};
     put_number(cell, b, base, width);
@@ -40,25 +50,26 @@ constexpr CellTable number_cells(unsigned base, int width) {
 
 constexpr CellTable ascii_cells(bool graphics) {
   CellTable t;
-  for (unsigned v = 0; v < 256; ++v) {
+  for (unsigned v = 0; v < BYTE_VALUES; ++v) {
     const auto b = static_cast<char>(v);
-    const bool plain = (v >= 0x21 && v <= 0x7E) || (graphics && v != 0x00 && v != 0xFF);
-    if (v == 0x20)
+    const bool plain = (v > ascii::SPACE && v < ascii::DEL) || (graphics && v != 0x00 && v != 0xFF);
+    if (v == ascii::SPACE)
       t.cell[v] = {'\'', ' ', '\'', ' '};
     else if (plain)
       t.cell[v] = {' ', b, ' ', ' '};
-    else if (v >= 0x01 && v <= 0x1F)
-      t.cell[v] = {' ', '^', static_cast<char>(v + 0x40), ' '};
+    else if (v >= 0x01 && v < ascii::SPACE)
+      t.cell[v] = {' ', '^', static_cast<char>(v + ascii::CONTROL_SHOWN), ' '};
     else
       t.cell[v] = {'.', '.', '.', ' '};
   }
   return t;
 }
 
-constexpr std::array<char, 256> text_column(bool graphics) {
-  std::array<char, 256> t{};
-  for (unsigned v = 0; v < 256; ++v) {
-    const bool plain = (v >= 0x20 && v <= 0x7E) || (graphics && v != 0x00 && v != 0xFF);
+constexpr std::array<char, BYTE_VALUES> text_column(bool graphics) {
+  std::array<char, BYTE_VALUES> t{};
+  for (unsigned v = 0; v < BYTE_VALUES; ++v) {
+    const bool plain =
+        (v >= ascii::SPACE && v < ascii::DEL) || (graphics && v != 0x00 && v != 0xFF);
     t[v] = plain ? static_cast<char>(v) : '.';
   }
   return t;
@@ -69,8 +80,8 @@ constexpr CellTable OCT_CELLS = number_cells(8, 3);
 constexpr CellTable HEX_CELLS = number_cells(16, 2);
 constexpr CellTable ASC_CELLS = ascii_cells(false);
 constexpr CellTable ASC_GRAPHIC_CELLS = ascii_cells(true);
-constexpr std::array<char, 256> TEXT_COLUMN = text_column(false);
-constexpr std::array<char, 256> TEXT_GRAPHIC_COLUMN = text_column(true);
+constexpr std::array<char, BYTE_VALUES> TEXT_COLUMN = text_column(false);
+constexpr std::array<char, BYTE_VALUES> TEXT_GRAPHIC_COLUMN = text_column(true);
 
 // Writes into a PageText from its start; the caller keeps within its room.
 class TextOut {
@@ -103,7 +114,7 @@ class TextOut {
   char* start_;
 };
 
-const CellTable& cells_of(std::uint16_t mode, bool graphics) {
+const CellTable& cells_of(DisplayMode mode, bool graphics) {
   switch (mode) {
     case DEC:
       return DEC_CELLS;
@@ -122,7 +133,7 @@ void print_page_text(ProgramState& ps, std::string_view text, std::string_view e
 
 }  // namespace
 
-const char* display_mode_name(std::uint16_t mode) {
+const char* display_mode_name(DisplayMode mode) {
   switch (mode) {
     case DEC:
       return "DEC";
@@ -136,11 +147,11 @@ const char* display_mode_name(std::uint16_t mode) {
 }
 
 std::uint8_t page_byte(const ProgramState& ps, std::uint32_t pos) {
-  return ps.pc.memory.read(*ps.views[PAGE_SLOT].source + (pos & 0xFFFF));
+  return ps.pc.memory.read(*ps.views[PAGE_SLOT].source + (pos & POSITION_MASK));
 }
 
 void set_page_byte(ProgramState& ps, std::uint32_t pos, std::uint8_t value) {
-  ps.pc.memory.write(*ps.views[PAGE_SLOT].source + (pos & 0xFFFF), value);
+  ps.pc.memory.write(*ps.views[PAGE_SLOT].source + (pos & POSITION_MASK), value);
 }
 
 PageText format_page_line(const ProgramState& ps) {
@@ -149,15 +160,15 @@ PageText format_page_line(const ProgramState& ps) {
   const std::uint32_t at = ps.line_pos;
   if (ps.access_mode == PageSource::ABSOLUTE) {
     const std::uint32_t sector = std::max<std::uint32_t>(ps.sector_bytes, 1);  // set by the read
-    out.number<16>(std::uint64_t{ps.page_sector_start} + at / sector, 5);
+    out.number<16>(std::uint64_t{ps.page_sector_start} + at / sector, SECTOR_DIGITS);
     out.put(' ');
-    out.number<16>(at % sector, 3);
+    out.number<16>(at % sector, SECTOR_OFFSET_DIGITS);
     out.put(' ');
   } else if (ps.count_base == 2) {
-    out.number<16>(at + ps.label_base, 8);
+    out.number<16>(at + ps.label_base, BYTE_NUMBER_DIGITS);
     out.blanks(2);
   } else {
-    out.number<10>(at + ps.label_base, 8);
+    out.number<10>(at + ps.label_base, BYTE_NUMBER_DIGITS);
     out.blanks(2);
   }
 
@@ -168,13 +179,13 @@ PageText format_page_line(const ProgramState& ps) {
                                  : static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                        LINE_BYTES, std::uint64_t{ps.page_end} - at + 1));
   const bool graphics = ps.graphics_mode != 0;
-  const std::uint16_t mode = page_display_mode(ps);
+  const DisplayMode mode = page_display_mode(ps);
   const CellTable& cells = cells_of(mode, graphics);
   const int width = mode == HEX ? 3 : 4;
   const platform::Address base = *ps.views[PAGE_SLOT].source;
   std::array<std::uint8_t, LINE_BYTES> bytes{};
   for (std::uint32_t c = first; c < last; ++c)
-    bytes[c] = ps.pc.memory.read(base + ((at + c) & 0xFFFF));
+    bytes[c] = ps.pc.memory.read(base + ((at + c) & POSITION_MASK));
 
   for (std::uint32_t c = 0; c < LINE_BYTES; ++c) {
     if (c >= first && c < last)
@@ -183,7 +194,7 @@ PageText format_page_line(const ProgramState& ps) {
       out.blanks(width);
   }
   if (mode == HEX) {
-    const std::array<char, 256>& column = graphics ? TEXT_GRAPHIC_COLUMN : TEXT_COLUMN;
+    const std::array<char, BYTE_VALUES>& column = graphics ? TEXT_GRAPHIC_COLUMN : TEXT_COLUMN;
     out.blanks(2);
     for (std::uint32_t c = 0; c < LINE_BYTES; ++c)
       out.put(c >= first && c < last ? column[bytes[c]] : ' ');

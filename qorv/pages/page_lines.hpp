@@ -40,12 +40,12 @@ constexpr std::uint32_t line_of(std::uint32_t pos) {
 inline Window page_window(const ProgramState& ps) {
   return ps.views[PAGE_SLOT].window;
 }
-inline std::uint16_t page_display_mode(const ProgramState& ps) {
+inline DisplayMode page_display_mode(const ProgramState& ps) {
   return ps.views[PAGE_SLOT].display_mode;
 }
 
 // "DEC", "OCT", "HEX" or "ASC".
-const char* display_mode_name(std::uint16_t mode);
+const char* display_mode_name(DisplayMode mode);
 
 // The byte at position pos of the page source data, and its change. Only
 // the low 16 bits of pos count: the data is 65,536 bytes.

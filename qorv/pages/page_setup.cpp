@@ -199,8 +199,8 @@ void change_setting(ProgramState& ps, int row) {
       ps.count_base = ps.count_base == 0 ? 2 : 0;
       break;
     case setting::DISPLAY_MODE: {
-      std::uint16_t& mode = ps.views[PAGE_SLOT].display_mode;
-      mode = mode >= ASC ? std::uint16_t{DEC} : static_cast<std::uint16_t>(mode + 1);
+      DisplayMode& mode = ps.views[PAGE_SLOT].display_mode;
+      mode = mode >= ASC ? DEC : static_cast<DisplayMode>(static_cast<std::uint16_t>(mode) + 1);
       break;
     }
     default:
@@ -266,8 +266,8 @@ void edit_page_setting(ProgramState& ps, int row, bool show_only) {
 void page_operations_command(ProgramState& ps) {
   open_view_if_none(ps);
   ViewSlot& slot = ps.views[PAGE_SLOT];
-  slot.window = wn_open(ps.kit, 0, slot.row, slot.col, slot.width, slot.height, ps.text_attr,
-                        ps.highlight_attr);
+  slot.window =
+      wn_open(ps.kit, slot.row, slot.col, slot.width, slot.height, ps.text_attr, ps.highlight_attr);
   if (!slot.window) throw ProgramEnd{0, ""};
   PageCommand command(ps);
   wn_title(slot.window, PAGE_TITLE);
@@ -283,7 +283,7 @@ void page_operations_command(ProgramState& ps) {
         start_page_view(ps);
         break;  // back to the form
       }
-      if (is_key(key, scan::ESC, 27)) {
+      if (is_key(key, scan::ESC, platform::ascii::ESC)) {
         command.close_window();
         refresh_view(ps);
         return;

@@ -86,10 +86,13 @@ void draw_column_headings(ProgramState& ps) {
   Window w = page_window(ps);
   const bool hex = page_display_mode(ps) == HEX;
   constexpr char DIGITS[] = "0123456789ABCDEF";
-  for (int k = 0; k < 16; ++k)
-    wn_putsa(w, PAGE_HEADINGS_ROW, 11 + (hex ? 3 : 4) * k, std::string_view(DIGITS + k, 1),
-             ps.highlight_attr);
-  if (hex) wn_putsa(w, PAGE_HEADINGS_ROW, 60, DIGITS, ps.highlight_attr);
+  // A heading digit over each cell of a line, and in HEX over its text column.
+  constexpr int FIRST_HEADING_COLUMN = 11;
+  constexpr int TEXT_HEADING_COLUMN = 60;
+  for (int k = 0; k < static_cast<int>(LINE_BYTES); ++k)
+    wn_putsa(w, PAGE_HEADINGS_ROW, FIRST_HEADING_COLUMN + (hex ? 3 : 4) * k,
+             std::string_view(DIGITS + k, 1), ps.highlight_attr);
+  if (hex) wn_putsa(w, PAGE_HEADINGS_ROW, TEXT_HEADING_COLUMN, DIGITS, ps.highlight_attr);
 }
 
 // Draws up to 16 lines from line_pos on; page_top and page_bottom follow.
@@ -135,7 +138,7 @@ void run_key_loop(ProgramState& ps, ViewRun& run) {
   KeyCode key = wait_key(ps, run);
   for (;;) {
     const std::uint32_t first_line = line_of(ps.page_start);
-    if (is_key(key, scan::ESC, 27)) {
+    if (is_key(key, scan::ESC, platform::ascii::ESC)) {
       wn_clr(page_window(ps));
       return;
     }

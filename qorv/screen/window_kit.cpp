@@ -118,7 +118,7 @@ std::size_t WindowKit::under_index(const WindowRecord& w, int row, int col) {
   return static_cast<std::size_t>((row - w.row) * frame_cols(w) + (col - w.col));
 }
 
-Window WindowKit::open(int page, int row, int col, int width, int height, std::uint8_t attr,
+Window WindowKit::open(int row, int col, int width, int height, std::uint8_t attr,
                        std::uint8_t border_attr) {
   if (stack_.size() >= max_windows_) return nullptr;
   if (row < 0 || col < 0 || width < 1 || height < 1 || row + height + 2 > platform::SCREEN_ROWS ||
@@ -126,7 +126,6 @@ Window WindowKit::open(int page, int row, int col, int width, int height, std::u
     return nullptr;
   auto w = std::make_unique<WindowRecord>();
   w->kit = this;
-  w->page = page;
   w->row = row;
   w->col = col;
   w->width = width;
@@ -204,9 +203,9 @@ bool WindowKit::raise(Window w) {
   return true;
 }
 
-Window wn_open(WindowKit& kit, int page, int row, int col, int width, int height, std::uint8_t attr,
+Window wn_open(WindowKit& kit, int row, int col, int width, int height, std::uint8_t attr,
                std::uint8_t border_attr) {
-  Window w = kit.open(page, row, col, width, height, attr, border_attr);
+  Window w = kit.open(row, col, width, height, attr, border_attr);
   if (!w) return nullptr;
   draw_frame(w, FRAME_TOP_LEFT, FRAME_TOP_RIGHT, FRAME_HORIZONTAL, FRAME_VERTICAL,
              FRAME_BOTTOM_LEFT, FRAME_BOTTOM_RIGHT);
@@ -259,7 +258,7 @@ void wn_printf(Window w, const char* format, ...) {
         w->kit->pc().beep();
         break;
       case '\b':
-      case 127:
+      case platform::ascii::DEL:
         if (col > 0) {
           --col;
           put_interior(w, row, col, ' ', w->text_attr);

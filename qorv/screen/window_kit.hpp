@@ -24,7 +24,6 @@ class WindowKit;
 
 struct WindowRecord {
   WindowKit* kit = nullptr;
-  int page = 0;
   int row = 0, col = 0;          // screen position of the frame's top-left corner
   int width = 0, height = 0;     // interior columns and rows
   int csr_row = 1, csr_col = 1;  // window cursor, frame-relative
@@ -71,8 +70,7 @@ class WindowKit {
   std::size_t open_count() const { return stack_.size(); }
 
   // Kit internals used by the wn_ operations.
-  Window open(int page, int row, int col, int width, int height, std::uint8_t attr,
-              std::uint8_t border_attr);
+  Window open(int row, int col, int width, int height, std::uint8_t attr, std::uint8_t border_attr);
   void close(Window w);
   bool raise(Window w);
   // Puts a cell of window w at screen position (row, col).
@@ -92,7 +90,7 @@ class WindowKit {
 
 // The kit's operations. Rows and columns are interior coordinates unless
 // said otherwise.
-Window wn_open(WindowKit& kit, int page, int row, int col, int width, int height, std::uint8_t attr,
+Window wn_open(WindowKit& kit, int row, int col, int width, int height, std::uint8_t attr,
                std::uint8_t border_attr);
 void wn_close(Window w);
 void wn_title(Window w, std::string_view text);

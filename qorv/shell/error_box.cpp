@@ -60,7 +60,7 @@ ErrorMessage error_message(ErrorCode code) {
 void show_error(ProgramState& ps, ErrorCode code) {
   const auto interior = static_cast<std::uint8_t>(ps.colour_display * 16 + 7);
   const auto frame = static_cast<std::uint8_t>(ps.colour_display | 0x78);
-  Window box = wn_open(ps.kit, 0, BOX_ROW, BOX_COL, BOX_WIDTH, BOX_HEIGHT, interior, frame);
+  Window box = wn_open(ps.kit, BOX_ROW, BOX_COL, BOX_WIDTH, BOX_HEIGHT, interior, frame);
   if (!box) return;
   const ErrorMessage m = error_message(code);
   wn_putsa(box, 1, m.column, m.text, frame);

@@ -23,13 +23,27 @@ const MenuTable COMMAND_MENU{
         {13, 3, "WRITE FROM THE BUFFER", CMD_WRITE},
         {15, 3, "MOVE BUFFER<->MEMORY ", CMD_MOVE_MEMORY},
         {17, 3, "QORV EXIT            ", CMD_EXIT},
-        {0, 0, "", 99},
+        MENU_END,
     }},
 };
 
 bool is_key(std::uint8_t scan_code, std::uint8_t ch, std::uint8_t want_scan, std::uint8_t want_ch) {
   return scan_code == want_scan && ch == want_ch;
 }
+
+// The command of the n-th (from 1) hot key: the codes step by 10 in the
+// order of HOT_KEYS.
+constexpr CommandCode HOT_KEY_CODE_STEP = 10;
+constexpr CommandCode hot_key_command(int n) {
+  return CMD_BUFFER_OPERATIONS + HOT_KEY_CODE_STEP * (n - 1);
+}
+static_assert(hot_key_command(static_cast<int>(HOT_KEYS.size())) == CMD_EXIT);
+
+// The command pop-up's frame: top-left corner at screen row 2, column 48.
+constexpr int POPUP_ROW = 2;
+constexpr int POPUP_COL = 48;
+constexpr int POPUP_WIDTH = 27;
+constexpr int POPUP_HEIGHT = 19;
 
 }  // namespace
 
@@ -40,8 +54,8 @@ int hotkey_index(std::uint8_t ch, std::string_view letters) {
 }
 
 int command_popup(ProgramState& ps) {
-  return menu_select(ps, 0, 2, 48, 27, 19, ps.text_attr, ps.highlight_attr, COMMAND_MENU, 1,
-                     "QORV COMMAND MENU");
+  return menu_select(ps, POPUP_ROW, POPUP_COL, POPUP_WIDTH, POPUP_HEIGHT, ps.text_attr,
+                     ps.highlight_attr, COMMAND_MENU, MENU_CLOSES, "QORV COMMAND MENU");
 }
 
 void run_key_loop(ProgramState& ps) {
@@ -60,7 +74,7 @@ void run_key_loop(ProgramState& ps) {
       const std::uint8_t ch = platform::key_char(key);
       const std::uint8_t scan_code = platform::key_scan(key);
       if (const int n = hotkey_index(ch, HOT_KEYS); n > 0) {
-        code = 900 + 10 * n;
+        code = hot_key_command(n);
         break;
       }
       code = scan_code;
@@ -70,14 +84,15 @@ void run_key_loop(ProgramState& ps) {
         draw_status_line(ps);
         if (ps.active_view != 0) refresh_view(ps);
       }
-      if (code == platform::scan::ESC && ch == 27 && ps.active_view != 0) close_active_view(ps);
-      if (code == platform::scan::F1 && ch == 0 && view_open(ps, 1)) {
-        if (ps.active_view == 1) continue;
-        activate_view(ps, 1);
+      if (code == platform::scan::ESC && ch == platform::ascii::ESC && ps.active_view != 0)
+        close_active_view(ps);
+      if (code == platform::scan::F1 && ch == 0 && view_open(ps, LEFT_VIEW)) {
+        if (ps.active_view == LEFT_VIEW) continue;
+        activate_view(ps, LEFT_VIEW);
       }
-      if (code == platform::scan::F2 && ch == 0 && view_open(ps, 2)) {
-        if (ps.active_view == 2) continue;
-        activate_view(ps, 2);
+      if (code == platform::scan::F2 && ch == 0 && view_open(ps, RIGHT_VIEW)) {
+        if (ps.active_view == RIGHT_VIEW) continue;
+        activate_view(ps, RIGHT_VIEW);
       }
       if (code != 0) break;
     }

@@ -60,13 +60,13 @@ void write_source(ProgramState& ps, std::uint16_t first, std::span<const std::ui
 
 void set_page_defaults(ProgramState& ps) {
   ps.printer_on = false;
-  ps.page_length = 59;
+  ps.page_length = DEFAULT_PAGE_LENGTH;
   ps.left_margin = 0;
-  ps.perf_skip = 5;
+  ps.perf_skip = DEFAULT_PERF_SKIP;
   ps.buffer_start = 0;
-  ps.buffer_end = 65535;
+  ps.buffer_end = LAST_POSITION;
   ps.page_file_start = 1;
-  ps.page_file_end = 5;
+  ps.page_file_end = DEFAULT_PAGE_FILE_END;
   ps.page_sector_start = 0;
   ps.page_sector_end = 0;
   ps.access_mode = PageSource::BUFFER;

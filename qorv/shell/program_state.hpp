@@ -17,7 +17,14 @@
 
 namespace qorv {
 
-enum DisplayMode : std::uint16_t { DEC = 1, OCT = 2, HEX = 3, ASC = 4 };
+// How a view shows its bytes; the values are the codes of the mode menu.
+enum class DisplayMode : std::uint16_t { DEC = 1, OCT = 2, HEX = 3, ASC = 4 };
+using enum DisplayMode;
+
+// The code of a display mode in the mode menu.
+constexpr std::uint16_t mode_code(DisplayMode mode) {
+  return static_cast<std::uint16_t>(mode);
+}
 
 constexpr int VIEW_LINES = 21;
 constexpr std::uint32_t BUFFER_BYTES = 65536;
@@ -32,11 +39,17 @@ struct MemoryBlock {
   platform::Address address() const { return platform::linear(segment, 0); }
 };
 
+// Start values of the page settings that are not zero.
+constexpr std::uint16_t DEFAULT_PAGE_LENGTH = 59;
+constexpr std::uint16_t DEFAULT_PERF_SKIP = 5;
+constexpr std::uint16_t LAST_POSITION = BUFFER_BYTES - 1;
+constexpr std::uint32_t DEFAULT_PAGE_FILE_END = 5;
+
 // Where the page view takes its bytes from.
 enum class PageSource : std::uint16_t { BUFFER = 0, FILE = 1, ABSOLUTE = 2 };
 
 struct ViewSlot {
-  std::uint16_t display_mode = ASC;
+  DisplayMode display_mode = ASC;
   std::uint16_t top_byte = 0;
   Window window = nullptr;
   std::int16_t row = 0, col = 0;
@@ -98,13 +111,13 @@ struct ProgramState {
 
   // Page settings (the page setup form). Byte numbers of a file count from 1.
   bool printer_on = false;
-  std::uint16_t page_length = 59;
+  std::uint16_t page_length = DEFAULT_PAGE_LENGTH;
   std::uint16_t left_margin = 0;
-  std::uint16_t perf_skip = 5;
+  std::uint16_t perf_skip = DEFAULT_PERF_SKIP;
   std::uint16_t buffer_start = 0;
-  std::uint16_t buffer_end = 65535;
+  std::uint16_t buffer_end = LAST_POSITION;
   std::uint32_t page_file_start = 1;
-  std::uint32_t page_file_end = 5;
+  std::uint32_t page_file_end = DEFAULT_PAGE_FILE_END;
   std::uint32_t page_sector_start = 0;
   std::uint32_t page_sector_end = 0;
   PageSource access_mode = PageSource::BUFFER;

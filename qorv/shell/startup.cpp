@@ -32,8 +32,12 @@ std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
   set_video_mode(ps.pc, black_and_white ? platform::MODE_BW80 : platform::MODE_CO80);
   ps.colour_display = black_and_white ? 0 : 1;
   ps.kit.set_colour(!black_and_white);
-  ps.highlight_attr = static_cast<std::uint8_t>(ps.colour_display | 0x70);
-  ps.text_attr = static_cast<std::uint8_t>(ps.colour_display * 16 + 7);
+  // Highlight: black, or blue in colour, on light grey; text: light grey on
+  // black, or on blue in colour. An attribute's high nibble is the background.
+  constexpr int LIGHT_GREY = 7;
+  constexpr int BACKGROUND = 16;
+  ps.highlight_attr = static_cast<std::uint8_t>(LIGHT_GREY * BACKGROUND | ps.colour_display);
+  ps.text_attr = static_cast<std::uint8_t>(ps.colour_display * BACKGROUND + LIGHT_GREY);
   set_defaults(ps);
 
   if (!allocate(ps, ps.line_buffer, LINE_BUFFER_BYTES)) {
@@ -50,11 +54,11 @@ std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
   }
   ps.current_source = ps.work_buffer.address();
 
-  ps.main_window = wn_open(ps.kit, 0, MAIN_ROW, MAIN_COL, MAIN_WIDTH, MAIN_HEIGHT, ps.text_attr,
-                           ps.highlight_attr);
+  ps.main_window =
+      wn_open(ps.kit, MAIN_ROW, MAIN_COL, MAIN_WIDTH, MAIN_HEIGHT, ps.text_attr, ps.highlight_attr);
   if (ps.main_window) wn_title(ps.main_window, std::string(PRODUCT_NAME) + PRODUCT_VERSION);
   if (ps.main_window)
-    ps.command_panel = wn_open(ps.kit, 0, PANEL_ROW, PANEL_COL, PANEL_WIDTH, PANEL_HEIGHT,
+    ps.command_panel = wn_open(ps.kit, PANEL_ROW, PANEL_COL, PANEL_WIDTH, PANEL_HEIGHT,
                                ps.text_attr, ps.highlight_attr);
   if (!ps.main_window || !ps.command_panel) {
     show_error(ps, err::OUT_OF_MEMORY);

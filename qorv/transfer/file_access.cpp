@@ -26,8 +26,8 @@ constexpr int FILE_NAME_CHARS = FILE_NAME_BYTES - 1;
 
 // The entry window for the file name; false when it cannot be opened.
 bool enter_file_name(ProgramState& ps) {
-  Window w = wn_open(ps.kit, 0, NAME_ROW, NAME_COL, NAME_WIDTH, NAME_HEIGHT, ps.text_attr,
-                     ps.highlight_attr);
+  Window w =
+      wn_open(ps.kit, NAME_ROW, NAME_COL, NAME_WIDTH, NAME_HEIGHT, ps.text_attr, ps.highlight_attr);
   if (!w) return false;
   wn_title(w, "DRIVE/PATH/FILENAME");
   wn_sync(w, 1);

@@ -2,15 +2,19 @@
 
 #include <cstdio>
 
+#include "platform/keyboard.hpp"
+
 namespace qorv {
+
+namespace ascii = platform::ascii;
 
 std::string character_column(std::uint8_t byte, bool graphics) {
   char text[8];
   if (byte == 0 || byte == 255) return "    ";
-  if (byte == 32) return "' ' ";
-  if (byte < 32 && !graphics) {
-    std::snprintf(text, sizeof text, " ^%1c ", byte + 64);
-  } else if (byte >= 127 && !graphics) {
+  if (byte == ascii::SPACE) return "' ' ";
+  if (byte < ascii::SPACE && !graphics) {
+    std::snprintf(text, sizeof text, " ^%1c ", byte + ascii::CONTROL_SHOWN);
+  } else if (byte >= ascii::DEL && !graphics) {
     return "... ";
   } else {
     std::snprintf(text, sizeof text, " %1c  ", byte);

@@ -15,7 +15,7 @@ struct Tag {
   int column;  // from the window's frame column
 };
 
-Tag mode_tag(std::uint16_t mode) {
+Tag mode_tag(DisplayMode mode) {
   switch (mode) {
     case DEC:
       return {"DEC", 9};
@@ -60,20 +60,20 @@ void refresh_view(ProgramState& ps) {
 }
 
 int open_view(ProgramState& ps) {
-  if (view_open(ps, 1) && view_open(ps, 2)) {
+  if (view_open(ps, LEFT_VIEW) && view_open(ps, RIGHT_VIEW)) {
     show_error(ps, err::DELETE_A_VIEW_FIRST);
     return -1;
   }
-  const int k = view_open(ps, 1) ? 2 : 1;
+  const int k = view_open(ps, LEFT_VIEW) ? RIGHT_VIEW : LEFT_VIEW;
   ViewSlot& v = slot(ps, k);
-  v.window = wn_open(ps.kit, 0, v.row, v.col, v.width, v.height, ps.text_attr, ps.highlight_attr);
+  v.window = wn_open(ps.kit, v.row, v.col, v.width, v.height, ps.text_attr, ps.highlight_attr);
   if (!v.window) throw ProgramEnd{0, ""};
   draw_view_frame(ps, k, ACTIVE_FRAME);
   draw_view_header(ps, k);
   ps.active_view = static_cast<std::uint16_t>(k);
-  if (view_open(ps, 3 - k)) {
-    draw_view_frame(ps, 3 - k, INACTIVE_FRAME);
-    draw_view_header(ps, 3 - k);
+  if (view_open(ps, other_view(k))) {
+    draw_view_frame(ps, other_view(k), INACTIVE_FRAME);
+    draw_view_header(ps, other_view(k));
   }
   if (v.memory_mode == -1) {
     v.memory_mode = static_cast<std::int16_t>(ps.memory_mode);
@@ -101,7 +101,7 @@ void open_view_if_none(ProgramState& ps) {
 void close_active_view(ProgramState& ps) {
   const int k = ps.active_view;
   if (k == 0) return;
-  const int o = view_open(ps, 3 - k) ? 3 - k : 0;
+  const int o = view_open(ps, other_view(k)) ? other_view(k) : 0;
   ViewSlot& v = slot(ps, k);
   wn_close(v.window);
   v.window = nullptr;
@@ -124,9 +124,9 @@ void activate_view(ProgramState& ps, int k) {
   ps.active_view = static_cast<std::uint16_t>(k);
   take_source_of(ps, k);
   draw_status_line(ps);
-  if (view_open(ps, 3 - k)) {
-    draw_view_frame(ps, 3 - k, INACTIVE_FRAME);
-    draw_view_header(ps, 3 - k);
+  if (view_open(ps, other_view(k))) {
+    draw_view_frame(ps, other_view(k), INACTIVE_FRAME);
+    draw_view_header(ps, other_view(k));
     refresh_view(ps);
   }
 }

@@ -13,6 +13,14 @@ constexpr std::uint8_t ACTIVE_FRAME = 176;    // light shade
 constexpr std::uint8_t INACTIVE_FRAME = 178;  // dark shade
 constexpr const char* VIEW_TITLE = "BBYTE  DEC  OCT  HX  ASC";
 
+constexpr int LEFT_VIEW = 1;
+constexpr int RIGHT_VIEW = 2;
+
+// The other of the two views: the right one for the left, and back.
+constexpr int other_view(int k) {
+  return LEFT_VIEW + RIGHT_VIEW - k;
+}
+
 inline bool view_open(const ProgramState& ps, int k) {
   return ps.views[static_cast<std::size_t>(k)].window != nullptr;
 }

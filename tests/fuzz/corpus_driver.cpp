@@ -1,6 +1,7 @@
 // Runs a fuzz target over files, without the fuzzing engine: each argument
-// is a file or a folder of files, and every file is one input. This is how
-// the kept corpus runs as a test with any compiler.
+// is a file or a folder of files, and every file is one input; a folder that
+// does not exist holds none. This is how the seeds and regressions run as a
+// test with any compiler.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
   int count = 0;
   for (int i = 1; i < argc; ++i) {
     const std::filesystem::path p = argv[i];
-    if (std::filesystem::is_directory(p)) {
+    if (!std::filesystem::exists(p)) {
+      std::printf("%s: none\n", argv[i]);
+    } else if (std::filesystem::is_directory(p)) {
       for (const auto& e : std::filesystem::directory_iterator(p))
         if (e.is_regular_file()) run_file(e.path(), count);
     } else {

@@ -13,6 +13,7 @@
 #include "qorv/dialogs/field_input.hpp"
 #include "qorv/screen/window_kit.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
+#include "tests/support/screen_snapshot.hpp"
 
 namespace {
 
@@ -57,12 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc.keys.clear();
   pc.video.set_mode(platform::MODE_CO80);
   qorv::WindowKit kit(pc);
-  qorv::Window w = qorv::wn_open(kit, 0, 5, 3, width, 3, 0x17, 0x71);
+  qorv::Window w = qorv::wn_open(kit, 5, 3, width, 3, 0x17, 0x71);
   FUZZ_CHECK(w != nullptr);
-  std::array<platform::Cell, platform::SCREEN_ROWS * platform::SCREEN_COLS> before{};
-  for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-    for (int c = 0; c < platform::SCREEN_COLS; ++c)
-      before[static_cast<std::size_t>(r * platform::SCREEN_COLS + c)] = pc.video.cell(r, c);
+  const std::vector<platform::Cell> before = test_support::screen_cells(pc);
 
   std::array<char, 80> text{};
   std::strcpy(text.data(), "12AB");
@@ -84,9 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int r = 0; r < platform::SCREEN_ROWS; ++r)
     for (int c = 0; c < platform::SCREEN_COLS; ++c) {
       const bool inside = r >= 5 && r <= 5 + 3 + 1 && c >= 3 && c <= 3 + width + 1;
-      if (!inside)
-        FUZZ_CHECK(pc.video.cell(r, c) ==
-                   before[static_cast<std::size_t>(r * platform::SCREEN_COLS + c)]);
+      if (!inside) FUZZ_CHECK(pc.video.cell(r, c) == test_support::cell_of(before, r, c));
     }
   qorv::wn_close(w);
   return 0;

@@ -11,28 +11,9 @@
 #include "platform/pc.hpp"
 #include "qorv3/line_input.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
+#include "tests/support/scripted_front_end.hpp"
 
 namespace {
-
-// Hands the keys over one at a time; then the input has ended.
-class Keys : public platform::FrontEnd {
- public:
-  Keys(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  void wait_for_key(platform::Pc& pc) override {
-    if (pos_ == size_) throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT};
-    pc.keys.push(platform::key_for_char(data_[pos_++]));
-  }
-  void poll(platform::Pc& pc) override {
-    if (pos_ < size_) wait_for_key(pc);
-  }
-  void beep() override {}
-  std::size_t pos() const { return pos_; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
 
 struct Scanned {
   bool any = false;
@@ -45,7 +26,11 @@ struct Scanned {
 Scanned scan(const std::uint8_t* data, std::size_t size, int base, int width,
              qorv3::Overflow overflow) {
   platform::Pc pc(std::make_unique<platform::FakeClock>());
-  Keys keys(data, size);
+  // The keys one at a time, at waits and polls; then the input has ended.
+  test_support::ScriptedFrontEnd keys;
+  for (std::size_t i = 0; i < size; ++i) keys.add(platform::key_for_char(data[i]));
+  keys.key_every_polls = 1;
+  keys.on_empty = [] { throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT}; };
   pc.attach(&keys);
   platform::Console console(pc);
   qorv3::LineInput in;
@@ -56,7 +41,7 @@ Scanned scan(const std::uint8_t* data, std::size_t size, int base, int width,
   } catch (const platform::InputEnded&) {
   }
   pc.attach(nullptr);
-  out.keys_used = keys.pos();
+  out.keys_used = size - keys.steps_left();
   return out;
 }
 

@@ -10,18 +10,10 @@
 
 #include "platform/bios_data.hpp"
 #include "platform/pc.hpp"
+#include "tests/support/scripted_front_end.hpp"
 
 namespace platform {
 namespace {
-
-// Counts beeps; no screen.
-class Beeps : public FrontEnd {
- public:
-  void wait_for_key(Pc&) override { throw InputEnded{InputEnded::Why::SCRIPT_RAN_OUT}; }
-  void poll(Pc&) override {}
-  void beep() override { ++count; }
-  int count = 0;
-};
 
 struct Expect {
   int row;
@@ -127,11 +119,11 @@ TEST(AnsiDriver, ReverseVideoIsAttribute70h) {
 
 TEST(AnsiDriver, BellBeeps) {
   Pc pc(std::make_unique<FakeClock>());
-  Beeps beeps;
+  test_support::ScriptedFrontEnd beeps;
   pc.attach(&beeps);
   AnsiDriver driver(pc);
   driver.feed("a\ab\a");
-  EXPECT_EQ(beeps.count, 2);
+  EXPECT_EQ(beeps.beeps(), 2);
   EXPECT_EQ(text_at(pc, 0, 0, 3), "ab ");
   pc.attach(nullptr);
 }

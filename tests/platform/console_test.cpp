@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/redirected_keys.hpp"
 #include "platform/pc.hpp"
 #include "tests/support/case_name.hpp"
+#include "tests/support/scripted_front_end.hpp"
 
 namespace platform {
 namespace {
@@ -22,36 +22,18 @@ struct Recorder : ConsoleOutput {
   std::string out;
 };
 
-// Keys typed from a byte script, as from a pipe; the input ends after it.
-class Script : public FrontEnd {
- public:
-  explicit Script(std::string bytes) : bytes_(std::move(bytes)) {}
-  void wait_for_key(Pc& pc) override {
-    if (!next(pc)) throw InputEnded{InputEnded::Why::END_OF_INPUT};
-  }
-  void poll(Pc& pc) override { next(pc); }
-  void beep() override {}
-
- private:
-  bool next(Pc& pc) {
-    std::vector<KeyCode> keys;
-    while (keys.empty() && pos_ < bytes_.size())
-      redirected_.add(static_cast<std::uint8_t>(bytes_[pos_++]), keys);
-    if (keys.empty()) redirected_.end(keys);
-    for (const KeyCode k : keys) pc.keys.push(k);
-    return !keys.empty();
-  }
-  std::string bytes_;
-  std::size_t pos_ = 0;
-  RedirectedKeys redirected_;
-};
-
 class ConsoleTest : public ::testing::Test {
  protected:
   ConsoleTest() { console.set_output(&recorder); }
   ~ConsoleTest() override { pc.attach(nullptr); }
   void keys(std::string bytes) {
-    script = std::make_unique<Script>(std::move(bytes));
+    // Typed as from a pipe, a key at each wait and each poll; the input
+    // ends after them.
+    script = std::make_unique<test_support::ScriptedFrontEnd>();
+    script->type(bytes);
+    script->end_input_after_bytes();
+    script->key_every_polls = 1;
+    script->on_empty = [] { throw InputEnded{InputEnded::Why::END_OF_INPUT}; };
     pc.attach(script.get());
   }
   std::string text(int row, int col, std::size_t n) const {
@@ -61,7 +43,7 @@ class ConsoleTest : public ::testing::Test {
   Pc pc{std::make_unique<FakeClock>()};
   Console console{pc};
   Recorder recorder;
-  std::unique_ptr<Script> script;
+  std::unique_ptr<test_support::ScriptedFrontEnd> script;
 };
 
 TEST_F(ConsoleTest, LineFeedsGoOutAsCrLf) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -15,31 +14,10 @@
 #include "platform/keyboard.hpp"
 #include "platform/pc.hpp"
 #include "qorv/shell/program_state.hpp"
+#include "tests/support/screen_snapshot.hpp"
+#include "tests/support/scripted_front_end.hpp"
 
 namespace qorv::testing {
-
-// Stands in for the terminal: each time the program waits for a key and none
-// is queued, it runs the next check (which can look at the screen as it is
-// then) and queues that step's key. With no step left the input ends.
-class CheckingFrontEnd : public platform::FrontEnd {
- public:
-  void add(std::function<void()> check, platform::KeyCode key) {
-    steps_.emplace_back(std::move(check), key);
-  }
-  std::size_t steps_left() const { return steps_.size(); }
-  void wait_for_key(platform::Pc& pc) override {
-    if (steps_.empty()) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
-    auto [check, key] = std::move(steps_.front());
-    steps_.pop_front();
-    check();
-    pc.keys.push(key);
-  }
-  void poll(platform::Pc&) override {}
-  void beep() override {}
-
- private:
-  std::deque<std::pair<std::function<void()>, platform::KeyCode>> steps_;
-};
 
 class QorvTest : public ::testing::Test {
  protected:
@@ -52,10 +30,11 @@ class QorvTest : public ::testing::Test {
   }
   ~QorvTest() override { pc.attach(nullptr); }
 
-  // When the program next waits for a key with none queued: run check, then
-  // give it key.
+  // When the program next waits for a key with none queued: run check (which
+  // can look at the screen as it is then), then give it key. With no step
+  // left the input ends.
   void at_next_wait(std::function<void()> check, platform::KeyCode key) {
-    checks_.add(std::move(check), key);
+    checks_.add(key, std::move(check));
     pc.attach(&checks_);
   }
   std::size_t waits_left() const { return checks_.steps_left(); }
@@ -80,7 +59,7 @@ class QorvTest : public ::testing::Test {
   ProgramState ps;
 
  private:
-  CheckingFrontEnd checks_;
+  test_support::ScriptedFrontEnd checks_;
 };
 
 }  // namespace qorv::testing

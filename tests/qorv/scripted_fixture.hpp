@@ -4,7 +4,6 @@
 // interior row r is screen row 2 + r, its column c screen column 58 + c.
 #pragma once
 
-#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,38 +13,10 @@
 #include "platform/files.hpp"
 #include "qorv/shell/dispatch.hpp"
 #include "tests/qorv/qorv_fixture.hpp"
+#include "tests/support/screen_snapshot.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace qorv::testing {
-
-// Gives the program one key of its script each time it asks for one, and
-// before that reads the screen: when the error box is up, its message is
-// noted. With no key left the input ends.
-class ScriptFrontEnd : public platform::FrontEnd {
- public:
-  std::deque<platform::KeyCode> script;
-  std::vector<std::string> errors;
-  // The screen as it was when the last key was asked for.
-  std::vector<platform::Cell> last_screen;
-
-  void wait_for_key(platform::Pc& pc) override {
-    if (script.empty()) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
-    // The box's frame starts at row 8, column 20; its message is on row 10.
-    if (pc.video.cell(8, 20).ch == 201 && pc.video.cell(8, 59).ch == 187) {
-      std::string m = pc.video.row_text(10).substr(21, 38);
-      m.erase(m.find_last_not_of(' ') + 1);
-      m.erase(0, m.find_first_not_of(' '));
-      errors.push_back(m);
-    }
-    last_screen.clear();
-    for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-      for (int c = 0; c < platform::SCREEN_COLS; ++c) last_screen.push_back(pc.video.cell(r, c));
-    pc.keys.push(script.front());
-    script.pop_front();
-  }
-  void poll(platform::Pc&) override {}
-  void beep() override {}
-};
 
 class ScriptedQorvTest : public StartedQorvTest {
  protected:
@@ -59,6 +30,18 @@ class ScriptedQorvTest : public StartedQorvTest {
           if (drive == 0) return image;
           return std::nullopt;
         });
+    // Before each key of the script the screen is kept, and when the error
+    // box is up (its frame at row 8, column 20) its message on row 10 is noted.
+    script_.at_each_wait = [this](platform::Pc& p) {
+      if (script_.steps_left() == 0) return;
+      if (p.video.cell(8, 20).ch == 201 && p.video.cell(8, 59).ch == 187) {
+        std::string m = p.video.row_text(10).substr(21, 38);
+        m.erase(m.find_last_not_of(' ') + 1);
+        m.erase(0, m.find_first_not_of(' '));
+        errors_.push_back(m);
+      }
+      last_screen_ = test_support::screen_cells(p);
+    };
     pc.attach(&script_);
   }
 
@@ -85,19 +68,20 @@ class ScriptedQorvTest : public StartedQorvTest {
   void run(CommandCode code, const std::vector<platform::KeyCode>& keys) {
     script(keys);
     dispatch_command(ps, code);
-    EXPECT_TRUE(script_.script.empty()) << script_.script.size() << " keys left over";
+    EXPECT_EQ(script_.steps_left(), 0u) << "keys left over";
   }
   // The keys that the program is given next, one each time it asks.
   void script(const std::vector<platform::KeyCode>& keys) {
-    script_.script.assign(keys.begin(), keys.end());
-    script_.errors.clear();
+    script_.clear();
+    script_.add_all(keys);
+    errors_.clear();
   }
   void script(std::initializer_list<std::vector<platform::KeyCode>> parts) { script(join(parts)); }
   // The error messages the last command showed, in order.
-  const std::vector<std::string>& errors() const { return script_.errors; }
+  const std::vector<std::string>& errors() const { return errors_; }
   // A cell of the screen when the last key was asked for.
   platform::Cell cell_at_last_key(int row, int col) const {
-    return script_.last_screen.at(static_cast<std::size_t>(row * platform::SCREEN_COLS + col));
+    return test_support::cell_of(last_screen_, row, col);
   }
   // n characters of a screen row from col, when the last key was asked for.
   std::string text_at_last_key(int row, int col, int n) const {
@@ -116,7 +100,9 @@ class ScriptedQorvTest : public StartedQorvTest {
   test_support::TempDir dir;
 
  private:
-  ScriptFrontEnd script_;
+  test_support::ScriptedFrontEnd script_;
+  std::vector<std::string> errors_;
+  std::vector<platform::Cell> last_screen_;
 };
 
 }  // namespace qorv::testing

@@ -22,7 +22,7 @@ class BufferOps : public Qorv3Test {
   void command(const std::string& script) {
     console.type(script);
     dispatch(s, 'B');
-    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+    EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
   }
   std::vector<int> first_bytes(int n) const {
     return std::vector<int>(s.buffer.begin(), s.buffer.begin() + n);

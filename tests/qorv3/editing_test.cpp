@@ -17,7 +17,7 @@ class Editing : public Qorv3Test {
   void command(std::uint8_t key, const std::string& script) {
     console.type(script);
     dispatch(s, key);
-    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+    EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
   }
   // The byte number shown on list line k.
   std::string number_on(int k) const { return text(k + 4, 39, 42); }
@@ -143,7 +143,7 @@ TEST_F(Editing, AdvanceNearTheEndShowsBlankLines) {
 TEST_F(Editing, ScanScrollsUntilAKey) {
   for (std::size_t i = 0; i < BUFR; ++i) s.buffer[i] = static_cast<std::uint8_t>(i);
   command('A', "0\r");
-  console.set_idle_polls(4);
+  console.quiet_polls = 4;
   command('S', "q");
   // Five steps: bytes 19..23 came in at the bottom; the key was taken.
   EXPECT_EQ(s.list_position, 23);
@@ -157,7 +157,7 @@ TEST_F(Editing, ScanScrollsUntilAKey) {
 }
 
 TEST_F(Editing, ScanFromTheStartScreenScrollsTheEmptyList) {
-  console.set_idle_polls(2);
+  console.quiet_polls = 2;
   command('S', "q");
   EXPECT_EQ(number_on(18), "   3");
   EXPECT_EQ(number_on(17), "   2");
@@ -166,7 +166,7 @@ TEST_F(Editing, ScanFromTheStartScreenScrollsTheEmptyList) {
 
 TEST_F(Editing, ScanStopsAtTheEndOfTheBuffer) {
   command('A', "4070\r");  // bottom line 4088
-  console.set_idle_polls(1000);
+  console.quiet_polls = 1000;
   command('S', "");
   EXPECT_EQ(s.list_position, 4096);
   EXPECT_EQ(number_on(16), "4095");
@@ -185,7 +185,7 @@ TEST_F(Editing, ScanDoesNothingAtTheLastByte) {
 
 TEST_F(Editing, ScanThroughTheCommandLoopContinuesFromTheBottomLine) {
   command('A', "0\r");
-  console.set_idle_polls(0);
+  console.quiet_polls = 0;
   command('S', "x");
   EXPECT_EQ(s.list_position, 19);
   command('S', "x");

@@ -29,7 +29,7 @@ class FileDialogs : public Qorv3Test {
     console.type(script);
     console.clear_output();
     dispatch(s, key);
-    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+    EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
   }
   // The dialogue's text as printed (without the screen and cursor sequences).
   std::string said() const {

@@ -15,7 +15,7 @@ class MainScreen : public Qorv3Test {
   ExitReason run(const std::string& script) {
     console.type(script);
     const ExitReason r = run_qorv3(s);
-    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+    EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
     return r;
   }
   // Start-up and the first prompt, then the keys, leaving the program in the

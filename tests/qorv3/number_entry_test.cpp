@@ -57,7 +57,7 @@ TEST_F(EnterNumber, PendingLettersFailTheNextEntryWithoutANewLine) {
   EXPECT_EQ(a, 5);
   EXPECT_EQ(b, 6);
   EXPECT_EQ(s.line_input.rest(), "c\n");
-  EXPECT_TRUE(console.script_used_up());
+  EXPECT_TRUE(console.bytes_used_up());
 }
 
 TEST_F(EnterNumber, DirectKeysDoNotSeeThePendingLine) {
@@ -105,7 +105,7 @@ TEST_F(EnterNumber, ValueFollowsTheInputType) {
     EXPECT_EQ(s.entry_value, c.value) << c.typed;
     s.line_input = LineInput{};
   }
-  EXPECT_TRUE(console.script_used_up());
+  EXPECT_TRUE(console.bytes_used_up());
 }
 
 struct WordCase {

@@ -25,7 +25,7 @@ class PageMode : public Qorv3Test {
   void command(const std::string& script) {
     console.type(script);
     dispatch(s, 'P');
-    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+    EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
   }
   // Runs page mode until the script runs out (the program waits on a page).
   void until_waiting(const std::string& script) {

@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "platform/console/console.hpp"
-#include "platform/console/redirected_keys.hpp"
 #include "platform/pc.hpp"
 #include "qorv3/terminal_io.hpp"
 #include "qorv3/terminal_state.hpp"
 #include "tests/support/fake_disks.hpp"
+#include "tests/support/screen_snapshot.hpp"
+#include "tests/support/scripted_front_end.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace qorv3::test {
@@ -33,57 +34,28 @@ struct ScriptRanOut {};
 
 // The PC's keyboard and the console's redirected output. Direct keys and
 // typed lines both come from one byte script, each byte a key as from a
-// pipe. A script that runs out throws ScriptRanOut, unless the test has said
-// that input ends there.
-class ScriptConsole : public platform::FrontEnd, public platform::ConsoleOutput {
+// pipe; every poll gives a key, a wait with a timeout none. A script that
+// runs out throws ScriptRanOut, unless the test has said that input ends
+// there.
+class ScriptConsole : public test_support::ScriptedFrontEnd, public platform::ConsoleOutput {
  public:
-  void type(const std::string& bytes) { script_ += bytes; }
+  ScriptConsole() {
+    key_every_polls = 1;
+    idle_polls = false;
+    on_empty = [] { throw ScriptRanOut{}; };
+  }
   // After the script, input ends (instead of failing the test).
-  void end_input_after_script() { ends_ = true; }
-  // The keyboard answers "no key" this many times before it gives the next.
-  void set_idle_polls(int n) { idle_polls_ = n; }
-  bool script_used_up() const { return pos_ == script_.size(); }
-  std::string unread() const { return script_.substr(pos_); }
+  void end_input_after_script() {
+    end_input_after_bytes();
+    on_empty = [] { throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT}; };
+  }
   // The bytes the console wrote.
   const std::string& output() const { return output_; }
   void clear_output() { output_.clear(); }
-  int polls() const { return polls_; }
-
-  void wait_for_key(platform::Pc& pc) override {
-    if (queue_next(pc)) return;
-    if (ends_) throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT};
-    throw ScriptRanOut{};
-  }
-  void poll(platform::Pc& pc) override {
-    ++polls_;
-    if (idle_polls_ > 0) {
-      --idle_polls_;
-      return;
-    }
-    queue_next(pc);
-  }
-  void idle(platform::Pc&, int) override {}
-  void beep() override {}
   void send(std::string_view bytes) override { output_.append(bytes); }
 
  private:
-  // Queues the next key of the script; false when it has none.
-  bool queue_next(platform::Pc& pc) {
-    std::vector<platform::KeyCode> keys;
-    while (keys.empty() && pos_ < script_.size())
-      redirected_.add(static_cast<std::uint8_t>(script_[pos_++]), keys);
-    if (keys.empty() && ends_) redirected_.end(keys);
-    for (const platform::KeyCode k : keys) pc.keys.push(k);
-    return !keys.empty();
-  }
-
-  std::string script_;
-  std::size_t pos_ = 0;
-  bool ends_ = false;
-  int idle_polls_ = 0;
-  int polls_ = 0;
   std::string output_;
-  platform::RedirectedKeys redirected_;
 };
 
 using test_support::counting_bytes;
@@ -126,11 +98,7 @@ class Qorv3Test : public ::testing::Test {
     return t;
   }
   // All 25 rows, trailing blanks cut, joined with '\n'.
-  std::string dump() const {
-    std::string out;
-    for (int r = 1; r <= platform::SCREEN_ROWS; ++r) out += trimmed(r) + (r < 25 ? "\n" : "");
-    return out;
-  }
+  std::string dump() const { return test_support::screen_text(pc); }
   std::uint8_t attr_at(int r, int c) const { return pc.video.cell(r - 1, c - 1).attr; }
   bool reverse_at(int r, int c) const { return attr_at(r, c) == platform::REVERSE_ATTR; }
   int cursor_row() const { return pc.video.cursor_row() + 1; }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
@@ -26,7 +29,7 @@ class Records : public Qorv3Test {
   void command(std::uint8_t key, const std::string& script) {
     console.type(script);
     dispatch(s, key);
-    EXPECT_TRUE(console.script_used_up()) << "unread: " << console.unread();
+    EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
   }
 };
 
@@ -51,14 +54,6 @@ TEST_F(Records, ReadOfARecordFurtherOn) {
   EXPECT_EQ(s.buffer[0], disks.drives[1].bytes[3 * 512]);
   EXPECT_EQ(s.buffer[511], disks.drives[1].bytes[3 * 512 + 511]);
   EXPECT_EQ(s.record_number, 3);
-}
-
-TEST_F(Records, PromptsOfTheReadDialogue) {
-  console.type("A7\r");
-  EXPECT_THROW(dispatch(s, 'R'), ScriptRanOut);
-  EXPECT_EQ(trimmed(6), "         Read from drive (letter only): A");
-  EXPECT_EQ(trimmed(8), "         Logical record number: 7");
-  EXPECT_EQ(trimmed(12), "         Depress any key when ready...");
 }
 
 TEST_F(Records, DriveOutsideAToFEndsWithoutTransfer) {
@@ -88,56 +83,80 @@ TEST_F(Records, WriteNeedsAnUpperCaseW) {
   EXPECT_EQ(s.record_number, 10);
 }
 
-TEST_F(Records, PromptsOfTheWriteDialogue) {
-  console.type("c12\r");
-  EXPECT_THROW(dispatch(s, 'W'), ScriptRanOut);
-  EXPECT_EQ(trimmed(6), "         Write to drive (letter only): C");
-  EXPECT_EQ(trimmed(8), "         logical record number: 12");
-  EXPECT_EQ(trimmed(12), "         About to write to logical record 12; <W>rite?");
+// The two transfers differ in their prompts and in the key that starts them.
+struct Transfer {
+  const char* name;
+  std::uint8_t command;
+  const char* go;  // typed after the drive and the record number
+  int FakeDisks::*count;
+  const char* typed;       // a drive and a record number, for the prompts
+  const char* prompts[3];  // then rows 6, 8 and 12
+};
+
+const Transfer TRANSFERS[] = {
+    {"read",
+     'R',
+     " ",
+     &FakeDisks::reads,
+     "A7\r",
+     {"         Read from drive (letter only): A", "         Logical record number: 7",
+      "         Depress any key when ready..."}},
+    {"write",
+     'W',
+     "W",
+     &FakeDisks::writes,
+     "c12\r",
+     {"         Write to drive (letter only): C", "         logical record number: 12",
+      "         About to write to logical record 12; <W>rite?"}},
+};
+
+class Dialogues : public Records, public ::testing::WithParamInterface<Transfer> {};
+
+TEST_P(Dialogues, PromptsOfTheDialogue) {
+  console.type(GetParam().typed);
+  EXPECT_THROW(dispatch(s, GetParam().command), ScriptRanOut);
+  EXPECT_EQ(trimmed(6), GetParam().prompts[0]);
+  EXPECT_EQ(trimmed(8), GetParam().prompts[1]);
+  EXPECT_EQ(trimmed(12), GetParam().prompts[2]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Dialogues, ::testing::ValuesIn(TRANSFERS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
   std::uint8_t code;
   const char* message;  // empty: no message and no key wait
 };
 
-class DiskErrors : public Records, public ::testing::WithParamInterface<ErrorCase> {};
+class DiskErrors : public Records,
+                   public ::testing::WithParamInterface<std::tuple<Transfer, ErrorCase>> {};
 
-TEST_P(DiskErrors, ReadFailureShowsItsMessage) {
-  disks.forced_error = GetParam().code;
-  const bool waits = *GetParam().message != '\0';
-  command('R', waits ? "A0\r k" : "A0\r ");
-  EXPECT_EQ(disks.reads, 1);
+TEST_P(DiskErrors, FailureShowsItsMessage) {
+  const auto& [transfer, error] = GetParam();
+  disks.forced_error = error.code;
+  const bool waits = *error.message != '\0';
+  command(transfer.command, std::string("A0\r") + transfer.go + (waits ? "k" : ""));
+  EXPECT_EQ(disks.*transfer.count, 1);
   // The message was shown at row 20, column 10 (the frame has since been
   // drawn again over it).
-  if (waits) {
-    EXPECT_NE(console.output().find(std::string("\x1b[20;10H") + GetParam().message),
-              std::string::npos);
-  } else {
-    EXPECT_EQ(console.output().find("\x1b[20;10H"), std::string::npos);
-  }
-}
-
-TEST_P(DiskErrors, WriteFailureShowsItsMessage) {
-  disks.forced_error = GetParam().code;
-  const bool waits = *GetParam().message != '\0';
-  command('W', waits ? "A0\rWk" : "A0\rW");
-  EXPECT_EQ(disks.writes, 1);
-  EXPECT_EQ(
-      console.output().find(std::string("\x1b[20;10H") + GetParam().message) != std::string::npos,
-      waits);
+  EXPECT_EQ(console.output().find(std::string("\x1b[20;10H") + error.message) != std::string::npos,
+            waits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DiskErrors,
-    ::testing::Values(ErrorCase{0, "Disk write protected!"}, ErrorCase{1, "Disk I/O error!"},
-                      ErrorCase{2, "Disk not ready!"}, ErrorCase{4, "Data error!"},
-                      ErrorCase{6, "Seek error!"}, ErrorCase{8, "Record not found"},
-                      ErrorCase{10, "Write fault!"}, ErrorCase{11, "Disk I/O error!"},
-                      ErrorCase{12, "Unidentified disk error!"}, ErrorCase{13, ""},
-                      ErrorCase{15, ""}),
+    ::testing::Combine(
+        ::testing::ValuesIn(TRANSFERS),
+        ::testing::Values(ErrorCase{0, "Disk write protected!"}, ErrorCase{1, "Disk I/O error!"},
+                          ErrorCase{2, "Disk not ready!"}, ErrorCase{4, "Data error!"},
+                          ErrorCase{6, "Seek error!"}, ErrorCase{8, "Record not found"},
+                          ErrorCase{10, "Write fault!"}, ErrorCase{11, "Disk I/O error!"},
+                          ErrorCase{12, "Unidentified disk error!"}, ErrorCase{13, ""},
+                          ErrorCase{15, ""})),
     [](const auto& info) {
-      return test_support::indexed_name("status " + std::to_string(info.param.code), info.index);
+      return test_support::indexed_name(std::string(std::get<0>(info.param).name) + " status " +
+                                            std::to_string(std::get<1>(info.param).code),
+                                        info.index);
     });
 
 // A record number past 16 bits names no record: it is never cut to its low

@@ -5,8 +5,10 @@
 # removed on exit. tmux_start runs a command in a window of TMUX_COLS x
 # TMUX_ROWS (80x25 unless set) in the locale TMUX_LANG (C.UTF-8 unless set);
 # the helpers then type keys into it and read its screen. Every wait is
-# bounded: a screen that never shows what is awaited fails the test,
-# printing the screen as it was.
+# bounded: a screen that never shows what is awaited fails the test. A
+# failure (fail, or any command that ends the script with an error) prints
+# the exit status the program wrote (any file in TMUX_DIR whose name holds
+# "status"), the pane's history and its screen, and keeps TMUX_DIR.
 #
 # Exits 77 (skipped) only when tmux is missing. Safe under set -euo pipefail.
 
@@ -24,8 +26,37 @@ tmux_setup() {
 }
 
 tmux_cleanup() {
+  local rc=$?
+  if [ $rc -ne 0 ] && [ $rc -ne 77 ] && [ -z "${TMUX_REPORTED:-}" ]; then
+    echo "FAIL: the script ended with status $rc"
+    tmux_report
+  fi
   tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1 || true
-  if [ -n "${TMUX_DIR:-}" ]; then rm -rf "$TMUX_DIR"; fi
+  if [ -n "${TMUX_REPORTED:-}" ]; then
+    echo "kept: $TMUX_DIR"
+  elif [ -n "${TMUX_DIR:-}" ]; then
+    rm -rf "$TMUX_DIR"
+  fi
+}
+
+# tmux_report: what a failure leaves behind, on standard output.
+tmux_report() {
+  TMUX_REPORTED=1
+  echo "---- exit status ----"
+  local f found=0
+  for f in "$TMUX_DIR"/*status*; do
+    [ -f "$f" ] || continue
+    echo "$(basename "$f"): $(cat "$f")"
+    found=1
+  done
+  [ $found = 1 ] || echo "no status written: the program had not ended"
+  echo "---- pane history, then the screen ----"
+  tm capture-pane -p -S - -t test 2>/dev/null || echo "(no pane)"
+  if [ "$(tmux_display '#{alternate_on}' 2>/dev/null)" = 1 ]; then
+    echo "---- the screen under the alternate screen ----"
+    tm capture-pane -p -a -q -t test 2>/dev/null || true
+  fi
+  echo "----------------"
 }
 
 # tmux on the private server.
@@ -93,9 +124,7 @@ tmux_expect_screen() {
 
 fail() {
   echo "FAIL: $*"
-  echo "---- screen ----"
-  tmux_screen 2>/dev/null || true
-  echo "----------------"
+  tmux_report
   exit 1
 }
 

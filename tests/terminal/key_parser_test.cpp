@@ -32,6 +32,8 @@ TEST_P(KeyTable, BytesGiveKeys) {
   EXPECT_EQ(parse(c.bytes), c.keys) << c.name;
 }
 
+const auto CASE_NAME = [](const auto& info) { return std::string(info.param.name); };
+
 const Case KEY_CASES[] = {
     // Cursor keys in normal (CSI) and application (SS3) mode.
     {"up_csi", "\x1b[A", {keys::UP}},
@@ -125,8 +127,7 @@ const Case KEY_CASES[] = {
     {"run", "\x1b[Ax\x1bOP\r", {keys::UP, make_key(45, 'x'), keys::F1, keys::ENTER}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(KEY_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(KEY_CASES), CASE_NAME);
 
 // Sequences with no PC key vanish whole and do not disturb what follows.
 const Case SWALLOWED_CASES[] = {
@@ -149,15 +150,7 @@ const Case SWALLOWED_CASES[] = {
     {"cut_ss3", "\x1bO", {}},
 };
 
-class Swallowed : public ::testing::TestWithParam<Case> {};
-
-TEST_P(Swallowed, NothingLeaks) {
-  const Case& c = GetParam();
-  EXPECT_EQ(parse(c.bytes), c.keys) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, Swallowed, ::testing::ValuesIn(SWALLOWED_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Swallowed, KeyTable, ::testing::ValuesIn(SWALLOWED_CASES), CASE_NAME);
 
 // Typed characters beyond ASCII: CP437 code with scan code 0, or nothing.
 const Case UTF8_CASES[] = {
@@ -207,15 +200,7 @@ const Case UTF8_CASES[] = {
      {make_key(30, 'a')}},
 };
 
-class Utf8 : public ::testing::TestWithParam<Case> {};
-
-TEST_P(Utf8, CharactersGiveCp437Codes) {
-  const Case& c = GetParam();
-  EXPECT_EQ(parse(c.bytes), c.keys) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, Utf8, ::testing::ValuesIn(UTF8_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Utf8, KeyTable, ::testing::ValuesIn(UTF8_CASES), CASE_NAME);
 
 // Bytes with the 8th bit set that cannot be UTF-8 are meta (Alt) keys; a
 // lead byte alone becomes one when the next byte or the timeout shows it
@@ -236,77 +221,60 @@ const Case META_CASES[] = {
      {make_key(30, 'a')}},
 };
 
-class Meta : public ::testing::TestWithParam<Case> {};
+INSTANTIATE_TEST_SUITE_P(Meta, KeyTable, ::testing::ValuesIn(META_CASES), CASE_NAME);
 
-TEST_P(Meta, EighthBitIsAlt) {
-  const Case& c = GetParam();
-  EXPECT_EQ(parse(c.bytes), c.keys) << c.name;
-}
+// Bytes and timeouts one at a time: after each, whether the parser holds
+// bytes back and how many keys it has given so far; at the end, the keys.
+constexpr int TIMEOUT = -1;
 
-INSTANTIATE_TEST_SUITE_P(Keys, Meta, ::testing::ValuesIn(META_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+struct Step {
+  int input;  // a byte, or TIMEOUT
+  bool pending;
+  std::size_t keys_so_far;
+};
 
-TEST(KeyParserTiming, BareEscWaitsForTheTimeout) {
+struct TimingCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<KeyCode> keys;
+};
+
+class KeyParserTiming : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(KeyParserTiming, KeysComeWhenTheirBytesOrTheTimeoutEndThem) {
+  const TimingCase& c = GetParam();
   KeyParser p;
   std::vector<KeyCode> out;
-  p.add(0x1B, out);
-  EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(p.pending());
-  p.timeout(out);
-  EXPECT_EQ(out, std::vector<KeyCode>{keys::ESC});
-  EXPECT_FALSE(p.pending());
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const Step& step = c.steps[i];
+    if (step.input == TIMEOUT)
+      p.timeout(out);
+    else
+      p.add(static_cast<std::uint8_t>(step.input), out);
+    EXPECT_EQ(p.pending(), step.pending) << "after step " << i;
+    EXPECT_EQ(out.size(), step.keys_so_far) << "after step " << i;
+  }
+  EXPECT_EQ(out, c.keys);
 }
 
-TEST(KeyParserTiming, EscThenLetterAfterTimeoutIsTwoKeys) {
-  KeyParser p;
-  std::vector<KeyCode> out;
-  p.add(0x1B, out);
-  p.timeout(out);
-  p.add('g', out);
-  EXPECT_EQ(out, (std::vector<KeyCode>{keys::ESC, make_key(34, 'g')}));
-}
+const TimingCase TIMING_CASES[] = {
+    {"bare_esc_waits_for_the_timeout", {{0x1B, true, 0}, {TIMEOUT, false, 1}}, {keys::ESC}},
+    {"esc_then_letter_after_timeout_is_two_keys",
+     {{0x1B, true, 0}, {TIMEOUT, false, 1}, {'g', false, 2}},
+     {keys::ESC, make_key(34, 'g')}},
+    {"esc_then_letter_before_timeout_is_alt", {{0x1B, true, 0}, {'g', false, 1}}, {keys::ALT_G}},
+    {"sequence_split_across_reads_completes",
+     {{0x1B, true, 0}, {'[', true, 0}, {'5', true, 0}, {'~', false, 1}},
+     {keys::PGUP}},
+    {"timeout_with_nothing_held_does_nothing",
+     {{'a', false, 1}, {TIMEOUT, false, 1}},
+     {make_key(30, 'a')}},
+    {"unfinished_character_is_pending",
+     {{0xE2, true, 0}, {0x96, true, 0}, {0x93, false, 1}},
+     {make_key(0, 0xB2)}},
+};
 
-TEST(KeyParserTiming, EscThenLetterBeforeTimeoutIsAlt) {
-  KeyParser p;
-  std::vector<KeyCode> out;
-  p.add(0x1B, out);
-  p.add('g', out);
-  EXPECT_EQ(out, std::vector<KeyCode>{keys::ALT_G});
-  EXPECT_FALSE(p.pending());
-}
-
-TEST(KeyParserTiming, SequenceSplitAcrossReadsCompletes) {
-  KeyParser p;
-  std::vector<KeyCode> out;
-  p.add(0x1B, out);
-  p.add('[', out);
-  EXPECT_TRUE(p.pending());
-  p.add('5', out);
-  EXPECT_TRUE(out.empty());
-  p.add('~', out);
-  EXPECT_EQ(out, std::vector<KeyCode>{keys::PGUP});
-  EXPECT_FALSE(p.pending());
-}
-
-TEST(KeyParserTiming, TimeoutWithNothingHeldDoesNothing) {
-  KeyParser p;
-  std::vector<KeyCode> out;
-  p.add('a', out);
-  EXPECT_FALSE(p.pending());
-  p.timeout(out);
-  EXPECT_EQ(out, std::vector<KeyCode>{make_key(30, 'a')});
-}
-
-TEST(KeyParserTiming, UnfinishedCharacterIsPending) {
-  KeyParser p;
-  std::vector<KeyCode> out;
-  p.add(0xE2, out);
-  p.add(0x96, out);
-  EXPECT_TRUE(p.pending());
-  p.add(0x93, out);
-  EXPECT_EQ(out, std::vector<KeyCode>{make_key(0, 0xB2)});
-  EXPECT_FALSE(p.pending());
-}
+INSTANTIATE_TEST_SUITE_P(Keys, KeyParserTiming, ::testing::ValuesIn(TIMING_CASES), CASE_NAME);
 
 }  // namespace
 }  // namespace platform::terminal

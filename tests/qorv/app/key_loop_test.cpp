@@ -118,7 +118,7 @@ TEST_F(KeyLoopTest, SpaceOpensTheMenuAndEscLeavesThePanelAlone) {
   at_next_wait(
       [&] {
         scribble_on_panel();
-        for (int r = 0; r < 25; ++r) before.push_back(pc.video.row_text(r));
+        before = test_support::screen_rows(pc);
       },
       keys::SPACE);
   bool menu_shown = false;
@@ -129,12 +129,7 @@ TEST_F(KeyLoopTest, SpaceOpensTheMenuAndEscLeavesThePanelAlone) {
                      text_at(20, 52, 21) == "QORV EXIT            ";
       },
       keys::ESC);
-  at_next_wait(
-      [&] {
-        for (int r = 0; r < 25; ++r)
-          EXPECT_EQ(pc.video.row_text(r), before[static_cast<std::size_t>(r)]) << r;
-      },
-      key_for_char('Z'));
+  at_next_wait([&] { EXPECT_EQ(test_support::screen_rows(pc), before); }, key_for_char('Z'));
   run_key_loop(ps);
   EXPECT_TRUE(menu_shown);
   EXPECT_EQ(waits_left(), 0u);

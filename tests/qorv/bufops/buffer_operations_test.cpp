@@ -75,7 +75,7 @@ TEST_P(BufferOperations, NewModeChangesTheTagOfTheActiveViewOnly) {
   dispatch_command(ps, CMD_VIEW);  // the right view is active
   struct Case {
     char key;
-    std::uint16_t mode;
+    DisplayMode mode;
     int tag_column;  // screen column of the highlighted tag
   };
   for (const Case& c : {Case{'h', HEX, 29 + 19}, Case{'d', DEC, 29 + 9}, Case{'o', OCT, 29 + 14},

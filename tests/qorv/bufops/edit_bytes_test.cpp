@@ -20,7 +20,7 @@ const platform::KeyCode ALT_Q = make_key(platform::scan::ALT_Q, 0);
 class EditBytes : public ScriptedQorvTest {
  protected:
   // Opens a view in the mode given and edits from `first` with the keys.
-  void edit(std::uint16_t mode, const char* first, const std::vector<platform::KeyCode>& keys) {
+  void edit(DisplayMode mode, const char* first, const std::vector<platform::KeyCode>& keys) {
     dispatch_command(ps, CMD_VIEW);
     ps.views[1].display_mode = mode;
     run(CMD_EDIT, join({text(first), {keys::ENTER}, keys}));
@@ -49,7 +49,7 @@ TEST_F(EditBytes, TheEditedByteStandsOnTheMiddleLineInItsOwnAttribute) {
 
 struct KeyCase {
   const char* what;
-  std::uint16_t mode;
+  DisplayMode mode;
   std::vector<platform::KeyCode> keys;  // after EDIT BYTE 100; ends the command
   std::vector<std::pair<std::uint16_t, std::uint8_t>> bytes;  // position, value afterwards
   std::uint16_t last;  // the position being edited when the command ended

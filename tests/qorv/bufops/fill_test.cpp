@@ -16,7 +16,7 @@ namespace keys = platform::keys;
 
 struct ValueCase {
   const char* what;
-  std::uint16_t mode;
+  DisplayMode mode;
   std::vector<platform::KeyCode> value;  // the keys after "FILL WITH: "
   std::optional<std::uint8_t> fill;      // nothing: the operation is abandoned
   int beeps = 0;
@@ -66,7 +66,7 @@ TEST_P(Fill, TakesTheValueInTheViewsModeUpTo255) {
     k.insert(k.end(), c.value.begin(), c.value.end());
     operate(k);
     EXPECT_EQ(pc.beeps() - beeps, c.beeps);
-    EXPECT_EQ(panel_row_at_last_key(9), MODE_NAMES[c.mode]);
+    EXPECT_EQ(panel_row_at_last_key(9), MODE_NAMES[mode_code(c.mode)]);
     EXPECT_EQ(cell_at_last_key(11, 59).attr, ps.highlight_attr);
     EXPECT_EQ(text_at_last_key(12, 59, 11), "FILL WITH: ");
     EXPECT_EQ(byte(99), 0xEE);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -32,21 +31,37 @@ class CountingClock : public platform::FakeClock {
   int waits_ = 0;
 };
 
-// Stands in for the terminal while scanning: each poll gives at most one key
-// whose moment has come, and notes the steps the view took since the last
-// poll. A key wanted with none queued (the pause) comes from `pause_keys`.
-class ScanKeys : public platform::FrontEnd {
+// The terminal while scanning: each poll gives at most one key whose moment
+// has come, and notes the steps the view took since the last poll. A key
+// wanted with none queued (the pause) is one of the front end's steps.
+class ScanKeys {
  public:
-  ScanKeys(const ProgramState& ps, const CountingClock& clock) : ps_(ps), clock_(clock) {}
+  ScanKeys(const ProgramState& ps, const CountingClock& clock) : ps_(ps), clock_(clock) {
+    front_end.at_each_poll = [this](platform::Pc&) {
+      const std::uint16_t top = ps_.views[ps_.active_view].top_byte;
+      if (top != last_top_) ++steps_;
+      last_top_ = top;
+      at_each_poll();
+      if (front_end.polls() > MAX_POLLS)
+        throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
+    };
+  }
 
   struct Timed {
     int after_steps = -1;  // the key comes once the view has taken these steps
     int after_waits = -1;  // or once the scan has waited these ticks
     platform::KeyCode key;
   };
-  std::deque<Timed> timed;
-  std::deque<std::pair<std::function<void()>, platform::KeyCode>> pause_keys;
+  void at(const Timed& t) {
+    front_end.add_timed(
+        [this, t] {
+          return (t.after_steps >= 0 && steps_ >= t.after_steps) ||
+                 (t.after_waits >= 0 && waits() >= t.after_waits);
+        },
+        t.key);
+  }
   std::function<void()> at_each_poll = [] {};
+  test_support::ScriptedFrontEnd front_end;
 
   // Steps and waits count from here.
   void restart() {
@@ -57,28 +72,6 @@ class ScanKeys : public platform::FrontEnd {
   int steps() const { return steps_; }
   int waits() const { return clock_.waits() - waits_at_start_; }
 
-  void poll(platform::Pc& pc) override {
-    const std::uint16_t top = ps_.views[ps_.active_view].top_byte;
-    if (top != last_top_) ++steps_;
-    last_top_ = top;
-    at_each_poll();
-    if (++polls_ > MAX_POLLS) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
-    if (timed.empty()) return;
-    const Timed& next = timed.front();
-    if ((next.after_steps >= 0 && steps_ >= next.after_steps) ||
-        (next.after_waits >= 0 && waits() >= next.after_waits)) {
-      pc.keys.push(next.key);
-      timed.pop_front();
-    }
-  }
-  void wait_for_key(platform::Pc& pc) override {
-    if (pause_keys.empty()) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
-    pause_keys.front().first();
-    pc.keys.push(pause_keys.front().second);
-    pause_keys.pop_front();
-  }
-  void beep() override {}
-
  private:
   static constexpr int MAX_POLLS = 100000;  // a scan that is never stopped fails
   const ProgramState& ps_;
@@ -86,7 +79,6 @@ class ScanKeys : public platform::FrontEnd {
   int steps_ = 0;
   std::uint16_t last_top_ = 0;
   int waits_at_start_ = 0;
-  int polls_ = 0;
 };
 
 class Scan : public BufopsTest {
@@ -97,15 +89,15 @@ class Scan : public BufopsTest {
     for (std::uint32_t o = 0; o < BUFFER_BYTES; ++o)
       set_byte(static_cast<std::uint16_t>(o), static_cast<std::uint8_t>(o));
     dispatch_command(ps, CMD_VIEW);
-    pc.attach(&keys_);
+    pc.attach(&keys_.front_end);
   }
   CountingClock& clock() { return static_cast<CountingClock&>(pc.clock()); }
   // SCAN from the BUFFER OPERATIONS menu, until End.
   void scan() {
     press({key_for_char('s')});
     dispatch_command(ps, CMD_BUFFER_OPERATIONS);
-    EXPECT_TRUE(keys_.timed.empty()) << keys_.timed.size() << " keys were never given";
-    EXPECT_TRUE(keys_.pause_keys.empty());
+    EXPECT_EQ(keys_.front_end.timed_left(), 0u) << "keys were never given";
+    EXPECT_EQ(keys_.front_end.steps_left(), 0u);
     EXPECT_TRUE(pc.keys.empty());
   }
 
@@ -162,7 +154,7 @@ TEST_P(Scan, PaceAndDirectionFollowTheKeys) {
     ps.views[1].top_byte = 0;
     refresh_view(ps);
     keys_.restart();
-    keys_.timed.assign(c.keys.begin(), c.keys.end());
+    for (const ScanKeys::Timed& t : c.keys) keys_.at(t);
     scan();
     EXPECT_EQ(keys_.steps(), c.steps);
     EXPECT_EQ(keys_.waits(), c.waits);
@@ -185,13 +177,14 @@ TEST_P(Scan, EndAlreadyWaitingLeavesTheViewWhereItWas) {
 
 TEST_P(Scan, SpacePausesUntilAKeyThatIsSwallowed) {
   bool scanning = false, paused = false, resumed = false;
-  keys_.timed = {{2, -1, key_for_char(' ')}, {4, -1, keys::END}};
+  keys_.at({2, -1, key_for_char(' ')});
+  keys_.at({4, -1, keys::END});
   keys_.at_each_poll = [&] {
     if (keys_.steps() == 1) scanning = panel_row(12) == "  SCANNING...";
     if (keys_.steps() == 3) resumed = panel_row(14).empty();
   };
   // The key that ends the pause is End, and it does not stop the scan.
-  keys_.pause_keys.emplace_back([&] { paused = panel_row(14) == "  PAUSED..."; }, keys::END);
+  keys_.front_end.add(keys::END, [&] { paused = panel_row(14) == "  PAUSED..."; });
   scan();
   EXPECT_TRUE(scanning);
   EXPECT_TRUE(paused);
@@ -204,7 +197,7 @@ TEST_P(Scan, AStepScrollsTheRowsAndDrawsOnlyTheIncomingLine) {
   // A mark in the view's line 5 moves up with its row; a redrawn view would
   // have lost it.
   wn_putsa(ps.views[1].window, 5, 25, "*", ps.text_attr);
-  keys_.timed = {{1, -1, keys::END}};
+  keys_.at({1, -1, keys::END});
   scan();
   EXPECT_EQ(char_at(2 + 4, 2 + 25), '*');
   EXPECT_EQ(char_at(2 + 5, 2 + 25), ' ');

@@ -21,7 +21,7 @@ constexpr std::string_view LABEL = "LABEL: ";
 
 class FieldInputTest : public testing::QorvTest {
  protected:
-  Window w = wn_open(ps.kit, 0, 5, 10, 10, 3, 0x17, 0x71);
+  Window w = wn_open(ps.kit, 5, 10, 10, 3, 0x17, 0x71);
   std::array<char, 80> text{};
 
   FieldInputTest() { wn_puts(w, 0, 0, LABEL); }
@@ -313,7 +313,7 @@ TEST_F(FieldInputTest, WindowThatCannotBeRaisedLeavesTheTextAlone) {
 }
 
 TEST_F(FieldInputTest, FieldRaisesItsWindowAboveOthers) {
-  Window cover = wn_open(ps.kit, 0, 4, 9, 12, 5, 0x17, 0x71);
+  Window cover = wn_open(ps.kit, 4, 9, 12, 5, 0x17, 0x71);
   ASSERT_NE(cover, nullptr);
   type("42");
   edit(6, DEC_DIGITS, 5);

@@ -43,7 +43,7 @@ constexpr std::uint8_t TEXT = 0x17, HIGH = 0x71;
 class MenuSelectTest : public testing::QorvTest {
  protected:
   std::uint16_t run(const MenuTable& table, int close_after = 1) {
-    return menu_select(ps, 0, 3, 40, 12, 7, TEXT, HIGH, table, close_after, "FRUIT");
+    return menu_select(ps, 3, 40, 12, 7, TEXT, HIGH, table, close_after, "FRUIT");
   }
   std::string item_text(int i, int n) const { return text_at(5 + 2 * i, 44, n); }
   // The item highlighted on the screen, or -1 (items 0 to count - 1).
@@ -60,12 +60,7 @@ class MenuSelectTest : public testing::QorvTest {
     }
     return found;
   }
-  std::vector<Cell> screen() const {
-    std::vector<Cell> cells;
-    for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-      for (int c = 0; c < platform::SCREEN_COLS; ++c) cells.push_back(pc.video.cell(r, c));
-    return cells;
-  }
+  std::vector<Cell> screen() const { return test_support::screen_cells(pc); }
   void fill_screen() {
     for (int r = 0; r < platform::SCREEN_ROWS; ++r)
       for (int c = 0; c < platform::SCREEN_COLS; ++c)
@@ -191,7 +186,7 @@ TEST_F(MenuSelectTest, WindowThatCannotBeOpenedGives99AndReadsNoKey) {
     ps.kit.set_max_windows(c.max_windows);
     const std::vector<Cell> before = screen();
     press({keys::ENTER});
-    EXPECT_EQ(menu_select(ps, 0, c.row, 40, 12, 7, TEXT, HIGH, FRUIT, 1, "FRUIT"), 99);
+    EXPECT_EQ(menu_select(ps, c.row, 40, 12, 7, TEXT, HIGH, FRUIT, 1, "FRUIT"), 99);
     EXPECT_EQ(pc.keys.size(), 1u);
     EXPECT_FALSE(ps.menu_open);
     EXPECT_EQ(screen(), before);

@@ -1,6 +1,7 @@
-// The seven option dialogs as the commands open them. Each window's frame is
-// at screen column 49, so an item (interior column 3) starts at column 53 and
-// interior row r shows at screen row (window row + 1 + r).
+// The seven option dialogs as the commands open them, checked against what
+// their tables say and what their letters choose. Each window's frame is at
+// screen column OPTION_COLUMN, so interior row r, column c of a window shows
+// at screen row (window row + 1 + r), column (OPTION_COLUMN + 1 + c).
 #include "qorv/dialogs/option_sets.hpp"
 
 #include <gtest/gtest.h>
@@ -16,100 +17,132 @@ namespace {
 using platform::key_for_char;
 namespace keys = platform::keys;
 
-struct Item {
-  const char* text;
-  std::uint16_t code;
-};
+// The items of a set, without the end item.
+std::vector<MenuItem> items_of(const OptionSet& s) {
+  std::vector<MenuItem> items;
+  for (const MenuItem& item : s.table->items) {
+    if (item.row == 0) break;
+    items.push_back(item);
+  }
+  return items;
+}
 
-struct SetCase {
-  int set;
-  const char* title;
-  int row, width, height;
-  std::vector<Item> items;
-};
-
-const std::vector<SetCase>& all_sets() {
-  static const std::vector<SetCase> sets = {
-      {1,
-       "SELECT MODE",
-       4,
-       21,
-       9,
-       {{"HEX (HEX ONLY) ", 3},
-        {"DEC (DECIMAL)  ", 1},
-        {"OCT (OCTAL)    ", 2},
-        {"ASC (ASCII)    ", 4}}},
-      {2,
-       "OPERATION:",
-       3,
-       21,
-       17,
-       {{"A D V A N C E  ", 1},
-        {"C O P Y        ", 2},
-        {"E X C H A N G E", 3},
-        {"F I L L        ", 4},
-        {"S C A N        ", 5},
-        {"M A T C H      ", 6},
-        {"N E W   M O D E", 7},
-        {"L O G I C A L S", 8}}},
-      {3,
-       "L-MODE:",
-       4,
-       11,
-       13,
-       {{"A N D", 1}, {"O R  ", 2}, {"X O R", 3}, {"R S H", 4}, {"L S H", 5}, {"C M P", 6}}},
-      {4, "DIRECTION:", 4, 22, 5, {{"MEMORY -> BUFFER", 1}, {"BUFFER -> MEMORY", 2}}},
-      {5, "SOURCE:", 4, 21, 5, {{"L - WINDOW VIEW", 1}, {"R - WINDOW VIEW", 2}}},
-      {6, "DESTINATION:", 4, 21, 5, {{"L - WINDOW VIEW", 1}, {"R - WINDOW VIEW", 2}}},
-      {7, "ACCESS BY:", 4, 23, 5, {{"FILE ACCESS  ", 1}, {"SECTOR ACCESS", 2}}},
-  };
+std::vector<int> all_sets() {
+  std::vector<int> sets;
+  for (int n = 1; option_set(n) != nullptr; ++n) sets.push_back(n);
   return sets;
 }
 
 class OptionSetTest : public testing::StartedQorvTest {
  protected:
-  static int item_row(const SetCase& s, std::size_t i) {
-    return s.row + 1 + 1 + 2 * static_cast<int>(i);
-  }
-  std::string item_at(const SetCase& s, std::size_t i) const {
-    return text_at(item_row(s, i), 53, static_cast<int>(std::string(s.items[i].text).size()));
+  // Where an item shows on the screen.
+  static int item_row(const OptionSet& s, const MenuItem& item) { return s.row + 1 + item.row; }
+  static int item_col(const MenuItem& item) { return OPTION_COLUMN + 1 + item.col; }
+  std::string item_at(const OptionSet& s, const MenuItem& item) const {
+    return text_at(item_row(s, item), item_col(item),
+                   static_cast<int>(std::string(item.text).size()));
   }
 };
 
-TEST_F(OptionSetTest, EachSetShowsItsTitleAndItemsWhereItsTableSays) {
-  for (const SetCase& s : all_sets()) {
+TEST_F(OptionSetTest, TheSetsAreOneToSevenEachWithItemsThatFitItsWindow) {
+  EXPECT_EQ(all_sets().size(), static_cast<std::size_t>(OPTION_SETS));
+  for (const int n : all_sets()) {
+    const OptionSet& s = *option_set(n);
     SCOPED_TRACE(s.title);
+    const std::vector<MenuItem> items = items_of(s);
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(s.table->first, 0);
+    EXPECT_EQ(s.table->last, items.size() - 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].row, 1 + 2 * i);  // on the odd interior rows
+      EXPECT_EQ(items[i].col, 3);
+      EXPECT_LE(items[i].col + std::string(items[i].text).size(),
+                static_cast<std::size_t>(s.width));
+      EXPECT_LT(items[i].row, s.height);
+      EXPECT_NE(items[i].code, 0);
+      EXPECT_NE(items[i].code, MENU_NO_CHOICE);
+      for (std::size_t k = 0; k < i; ++k) EXPECT_NE(items[k].code, items[i].code);
+    }
+    EXPECT_LE(OPTION_COLUMN + s.width + 1, platform::SCREEN_COLS - 1);
+    EXPECT_LE(s.row + s.height + 1, platform::SCREEN_ROWS - 1);
+  }
+  EXPECT_EQ(option_set(0), nullptr);
+  EXPECT_EQ(option_set(OPTION_SETS + 1), nullptr);
+}
+
+TEST_F(OptionSetTest, EachSetShowsItsTitleAndItemsWhereItsTableSays) {
+  for (const int n : all_sets()) {
+    const OptionSet& s = *option_set(n);
+    SCOPED_TRACE(s.title);
+    const std::vector<MenuItem> items = items_of(s);
     at_next_wait(
         [&] {
-          const int title_len = static_cast<int>(std::string(s.title).size());
-          const int title_col = 49 + (s.width + 2) / 2 - title_len / 2;
+          const int title_len = static_cast<int>(s.title.size());
+          const int title_col = OPTION_COLUMN + (s.width + 2) / 2 - title_len / 2;
           EXPECT_EQ(text_at(s.row, title_col, title_len), s.title);
-          EXPECT_EQ(char_at(s.row, 49), 201);
-          EXPECT_EQ(char_at(s.row + s.height + 1, 49 + s.width + 1), 188);
-          for (std::size_t i = 0; i < s.items.size(); ++i) {
-            EXPECT_EQ(item_at(s, i), s.items[i].text);
-            EXPECT_EQ(attr_at(item_row(s, i), 53), i == 0 ? ps.highlight_attr : ps.text_attr);
+          EXPECT_EQ(char_at(s.row, OPTION_COLUMN), 201);
+          EXPECT_EQ(char_at(s.row + s.height + 1, OPTION_COLUMN + s.width + 1), 188);
+          for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(item_at(s, items[i]), items[i].text);
+            EXPECT_EQ(attr_at(item_row(s, items[i]), item_col(items[i])),
+                      i == 0 ? ps.highlight_attr : ps.text_attr);
           }
         },
         keys::ESC);
-    EXPECT_EQ(choose_option(ps, s.set), 0);
+    EXPECT_EQ(choose_option(ps, n), 0);
   }
 }
 
 TEST_F(OptionSetTest, EachItemReturnsItsCodeByEnterAndByItsLetter) {
-  for (const SetCase& s : all_sets()) {
-    for (std::size_t i = 0; i < s.items.size(); ++i) {
-      SCOPED_TRACE(::testing::Message() << s.title << " " << s.items[i].text);
+  for (const int n : all_sets()) {
+    const std::vector<MenuItem> items = items_of(*option_set(n));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << option_set(n)->title << " " << items[i].text);
       for (std::size_t k = 0; k < i; ++k) press({keys::DOWN});
       press({keys::ENTER});
-      EXPECT_EQ(choose_option(ps, s.set), s.items[i].code);
+      EXPECT_EQ(choose_option(ps, n), items[i].code);
       // The letter finds the first item that begins with it.
       std::size_t first_with_letter = 0;
-      while (s.items[first_with_letter].text[0] != s.items[i].text[0]) ++first_with_letter;
-      press({key_for_char(static_cast<std::uint8_t>(s.items[i].text[0]))});
-      EXPECT_EQ(choose_option(ps, s.set), s.items[first_with_letter].code);
+      while (items[first_with_letter].text[0] != items[i].text[0]) ++first_with_letter;
+      press({key_for_char(static_cast<std::uint8_t>(items[i].text[0]))});
+      EXPECT_EQ(choose_option(ps, n), items[first_with_letter].code);
       EXPECT_TRUE(pc.keys.empty());
     }
+  }
+}
+
+TEST_F(OptionSetTest, EachSetsLettersChooseWhatTheyName) {
+  struct Choice {
+    int set;
+    char letter;
+    std::uint16_t code;
+  };
+  const Choice choices[] = {
+      {OPTION_OPERATION, 'a', option::ADVANCE},
+      {OPTION_OPERATION, 'e', option::EXCHANGE},
+      {OPTION_OPERATION, 'f', option::FILL},
+      {OPTION_OPERATION, 's', option::SCAN},
+      {OPTION_OPERATION, 'm', option::MATCH},
+      {OPTION_OPERATION, 'n', option::NEW_MODE},
+      {OPTION_OPERATION, 'l', option::LOGICALS},
+      {OPTION_LOGICAL, 'a', option::AND},
+      {OPTION_LOGICAL, 'o', option::OR},
+      {OPTION_LOGICAL, 'x', option::XOR},
+      {OPTION_LOGICAL, 'r', option::RSH},
+      {OPTION_LOGICAL, 'l', option::LSH},
+      {OPTION_LOGICAL, 'c', option::CMP},
+      {OPTION_DIRECTION, 'm', option::MEMORY_TO_BUFFER},
+      {OPTION_DIRECTION, 'b', option::BUFFER_TO_MEMORY},
+      {OPTION_SOURCE, 'l', option::LEFT_VIEW},
+      {OPTION_SOURCE, 'r', option::RIGHT_VIEW},
+      {OPTION_DESTINATION, 'l', option::LEFT_VIEW},
+      {OPTION_DESTINATION, 'r', option::RIGHT_VIEW},
+      {OPTION_ACCESS, 'f', option::FILE_ACCESS},
+      {OPTION_ACCESS, 's', option::SECTOR_ACCESS},
+  };
+  for (const Choice& c : choices) {
+    press({key_for_char(static_cast<std::uint8_t>(c.letter))});
+    EXPECT_EQ(choose_option(ps, c.set), c.code) << c.set << " " << c.letter;
   }
 }
 
@@ -121,30 +154,27 @@ TEST_F(OptionSetTest, OperationLettersChooseAtOnceOrAreIgnored) {
 }
 
 TEST_F(OptionSetTest, LogicalMenuWrapsBothWays) {
-  const SetCase& s = all_sets()[2];
+  const OptionSet& s = *option_set(OPTION_LOGICAL);
+  const std::vector<MenuItem> items = items_of(s);
   auto highlighted_is = [&](std::size_t want) {
     return [&, want] {
-      for (std::size_t i = 0; i < s.items.size(); ++i)
-        EXPECT_EQ(attr_at(item_row(s, i), 53), i == want ? ps.highlight_attr : ps.text_attr)
-            << s.items[i].text;
+      for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(attr_at(item_row(s, items[i]), item_col(items[i])),
+                  i == want ? ps.highlight_attr : ps.text_attr)
+            << items[i].text;
     };
   };
-  at_next_wait(highlighted_is(0), keys::UP);    // on "A N D"
-  at_next_wait(highlighted_is(5), keys::DOWN);  // on "C M P"
+  at_next_wait(highlighted_is(0), keys::UP);                   // on the first
+  at_next_wait(highlighted_is(items.size() - 1), keys::DOWN);  // on the last
   at_next_wait(highlighted_is(0), keys::ENTER);
   EXPECT_EQ(choose_option(ps, OPTION_LOGICAL), 1);
 }
 
 TEST_F(OptionSetTest, EscRestoresTheScreenUnderTheDialog) {
-  std::vector<platform::Cell> before;
-  for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-    for (int c = 0; c < platform::SCREEN_COLS; ++c) before.push_back(pc.video.cell(r, c));
+  const std::vector<platform::Cell> before = test_support::screen_cells(pc);
   press({keys::DOWN, keys::ESC});
   EXPECT_EQ(choose_option(ps, OPTION_OPERATION), 0);
-  std::vector<platform::Cell> after;
-  for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-    for (int c = 0; c < platform::SCREEN_COLS; ++c) after.push_back(pc.video.cell(r, c));
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(test_support::screen_cells(pc), before);
 }
 
 TEST_F(OptionSetTest, DialogThatCannotBeOpenedOrDoesNotExistGives99) {
@@ -160,7 +190,7 @@ TEST_F(OptionSetTest, ModeCodesAreDisplayModes) {
       {'h', HEX}, {'d', DEC}, {'o', OCT}, {'a', ASC}};
   for (const auto& [letter, mode] : letters) {
     press({key_for_char(static_cast<std::uint8_t>(letter))});
-    EXPECT_EQ(choose_option(ps, OPTION_MODE), mode) << letter;
+    EXPECT_EQ(choose_option(ps, OPTION_MODE), mode_code(mode)) << letter;
   }
 }
 

@@ -105,10 +105,10 @@ TEST_F(PromptTest, PromptWithoutAPanelGivesNoEntry) {
 }
 
 TEST(ModeCharsets, DigitSetsByDisplayMode) {
-  EXPECT_EQ(mode_charsets[DEC], "0123456789");
-  EXPECT_EQ(mode_charsets[OCT], "01234567");
-  EXPECT_EQ(mode_charsets[HEX], "0123456789ABCDEFabcdef");
-  EXPECT_TRUE(mode_charsets[ASC].empty());
+  EXPECT_EQ(mode_charset(DEC), "0123456789");
+  EXPECT_EQ(mode_charset(OCT), "01234567");
+  EXPECT_EQ(mode_charset(HEX), "0123456789ABCDEFabcdef");
+  EXPECT_TRUE(mode_charset(ASC).empty());
 }
 
 }  // namespace

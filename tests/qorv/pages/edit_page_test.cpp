@@ -19,7 +19,7 @@ using Result = TypedByte::Result;
 
 TEST(EditPageDigits, TypedOverADigitOfTheByte) {
   struct Case {
-    std::uint16_t mode;
+    DisplayMode mode;
     std::uint8_t byte;
     int digit;
     char typed;
@@ -40,7 +40,7 @@ TEST(EditPageDigits, TypedOverADigitOfTheByte) {
       {ASC, 0x41, 1, '\x80', Result::IGNORED, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.byte) + " " + c.typed);
+    SCOPED_TRACE(std::to_string(mode_code(c.mode)) + " " + std::to_string(c.byte) + " " + c.typed);
     const TypedByte t = type_over_byte(c.mode, c.byte, c.digit, static_cast<std::uint8_t>(c.typed));
     EXPECT_EQ(t.result, c.result);
     if (c.result == Result::TAKEN) {
@@ -54,7 +54,7 @@ TEST(EditPageCursor, MovesStopAtTheBytesShown) {
   struct Case {
     const char* what;
     EditBounds bounds;
-    std::uint16_t mode;
+    DisplayMode mode;
     EditCursor from;
     Key key;
     bool moves;

@@ -28,7 +28,7 @@ class PageLineTest : public testing::PagesTest {
 
 TEST_F(PageLineTest, EveryCellForm) {
   struct Case {
-    std::uint16_t mode;
+    DisplayMode mode;
     std::uint8_t byte;
     bool graphics;
     const char* cell;
@@ -43,7 +43,7 @@ TEST_F(PageLineTest, EveryCellForm) {
       {ASC, 0x00, true, "... "},  {ASC, 0xFF, true, "... "},    {ASC, 0x20, true, "' ' "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.byte));
+    SCOPED_TRACE(std::to_string(mode_code(c.mode)) + " " + std::to_string(c.byte));
     ps.views[PAGE_SLOT].display_mode = c.mode;
     ps.graphics_mode = c.graphics ? 1 : 0;
     set_work_byte(0, c.byte);

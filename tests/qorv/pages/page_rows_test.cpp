@@ -16,7 +16,7 @@ namespace {
 
 struct Screen {
   Screen() : pc(std::make_unique<platform::FakeClock>()), kit(pc) {
-    w = wn_open(kit, 0, 1, 1, 76, 21, 0x17, 0x71);
+    w = wn_open(kit, 1, 1, 76, 21, 0x17, 0x71);
     for (int r = 0; r < 21; ++r) wn_puts(w, r, 0, "before " + std::to_string(r));
     wn_puts(w, 20, 0, std::string(74, '_'));  // as wide as a message there may be
   }

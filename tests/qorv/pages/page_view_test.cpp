@@ -89,7 +89,7 @@ TEST_F(PageViewTest, PagingThroughTheWholeBuffer) {
 
 TEST_F(PageViewTest, ColumnHeadingsStandAboveTheCells) {
   struct Case {
-    std::uint16_t mode;
+    DisplayMode mode;
     const char* headings;
   };
   const Case cases[] = {
@@ -309,25 +309,6 @@ TEST_F(PageViewTest, FileIsOpenedForReadingOnlyAndNeverCreated) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "new.bin"));
 }
 
-// Gives scripted keys when the program waits, and at every poll of a fast
-// run checks what the screen shows then.
-class PollingFrontEnd : public platform::FrontEnd {
- public:
-  std::vector<platform::KeyCode> keys;
-  std::function<void(platform::Pc&)> at_poll;
-  int polls = 0;
-  void wait_for_key(platform::Pc& pc) override {
-    if (keys.empty()) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
-    pc.keys.push(keys.front());
-    keys.erase(keys.begin());
-  }
-  void poll(platform::Pc& pc) override {
-    ++polls;
-    if (at_poll) at_poll(pc);
-  }
-  void beep() override {}
-};
-
 class FileDumpTest : public PageViewTest {
  protected:
   void SetUp() override {
@@ -366,12 +347,14 @@ class FileDumpTest : public PageViewTest {
   }
 
   static constexpr std::size_t FILE_BYTES = 100000;
-  PollingFrontEnd front_end;
+  // Gives scripted keys when the program waits, and at every poll of a fast
+  // run checks what the screen shows then.
+  test_support::ScriptedFrontEnd front_end;
 };
 
 TEST_F(FileDumpTest, ShowsAndPrintsEveryByteInTwoBlocks) {
-  front_end.keys = {keys::END, keys::ESC};
-  front_end.at_poll = [&](platform::Pc&) {
+  front_end.add({keys::END, keys::ESC});
+  front_end.at_each_poll = [&](platform::Pc&) {
     // Sixteen consecutive lines, the newest one at the bottom.
     for (int r = PAGE_FIRST_ROW; r <= PAGE_LAST_ROW; ++r) {
       const Line l = parse(page_text(r));
@@ -383,8 +366,8 @@ TEST_F(FileDumpTest, ShowsAndPrintsEveryByteInTwoBlocks) {
     EXPECT_EQ(label(PAGE_LAST_ROW), ps.line_pos + ps.label_base);
   };
   page_operations_command(ps);
-  EXPECT_EQ(front_end.polls, 6);  // 6,250 lines: one poll each 1,024
-  EXPECT_EQ(files->opens, 1);     // one look-up and open for both blocks
+  EXPECT_EQ(front_end.polls(), 6);  // 6,250 lines: one poll each 1,024
+  EXPECT_EQ(files->opens, 1);       // one look-up and open for both blocks
 
   // Back in the form after the second block.
   EXPECT_EQ(ps.page_file_start, 65537u);
@@ -406,13 +389,13 @@ TEST_F(FileDumpTest, ShowsAndPrintsEveryByteInTwoBlocks) {
 }
 
 TEST_F(FileDumpTest, KeyStopsTheDumpAndEscThereEndsTheCommand) {
-  front_end.keys = {keys::END};
-  front_end.at_poll = [&](platform::Pc& p) {
-    if (front_end.polls == 1) p.keys.push(keys::ESC);
+  front_end.add(keys::END);
+  front_end.at_each_poll = [&](platform::Pc& p) {
+    if (front_end.polls() == 1) p.keys.push(keys::ESC);
   };
   page_operations_command(ps);
   EXPECT_EQ(ps.views[PAGE_SLOT].window, nullptr);
-  EXPECT_EQ(front_end.polls, 1);
+  EXPECT_EQ(front_end.polls(), 1);
   EXPECT_EQ(ps.page_file_start, 1u);                           // still the first block
   EXPECT_EQ(ps.page_bottom, (16u + KEY_POLL_LINES - 1) * 16);  // the first page, then 1,023 steps
   EXPECT_TRUE(pc.keys.empty());

@@ -20,18 +20,13 @@ class WindowKitTest : public testing::QorvTest {
       for (int c = 0; c < 80; ++c)
         pc.video.put(r, c, Cell{static_cast<std::uint8_t>('a' + (r + c) % 26), 0x07});
   }
-  std::vector<Cell> snapshot() const {
-    std::vector<Cell> cells;
-    for (int r = 0; r < 25; ++r)
-      for (int c = 0; c < 80; ++c) cells.push_back(pc.video.cell(r, c));
-    return cells;
-  }
+  std::vector<Cell> snapshot() const { return test_support::screen_cells(pc); }
 };
 
 TEST_F(WindowKitTest, OpenDrawsDoubleFrameAndBlankInteriorAndHidesCursor) {
   paint_background();
   pc.video.set_cursor(3, 4);
-  Window w = wn_open(ps.kit, 0, 2, 10, 5, 2, 0x17, 0x71);
+  Window w = wn_open(ps.kit, 2, 10, 5, 2, 0x17, 0x71);
   ASSERT_NE(w, nullptr);
   // Frame covers rows 2..5, columns 10..16.
   EXPECT_EQ(pc.video.cell(2, 10), (Cell{201, 0x71}));
@@ -54,9 +49,9 @@ TEST_F(WindowKitTest, OpenDrawsDoubleFrameAndBlankInteriorAndHidesCursor) {
 TEST_F(WindowKitTest, ClosingInAnyOrderRestoresTheScreen) {
   paint_background();
   const auto before = snapshot();
-  Window a = wn_open(ps.kit, 0, 1, 1, 20, 10, 0x17, 0x71);
-  Window b = wn_open(ps.kit, 0, 5, 10, 20, 10, 0x17, 0x71);
-  Window c = wn_open(ps.kit, 0, 8, 5, 30, 3, 0x17, 0x71);
+  Window a = wn_open(ps.kit, 1, 1, 20, 10, 0x17, 0x71);
+  Window b = wn_open(ps.kit, 5, 10, 20, 10, 0x17, 0x71);
+  Window c = wn_open(ps.kit, 8, 5, 30, 3, 0x17, 0x71);
   wn_close(a);
   wn_close(c);
   wn_close(b);
@@ -64,8 +59,8 @@ TEST_F(WindowKitTest, ClosingInAnyOrderRestoresTheScreen) {
 }
 
 TEST_F(WindowKitTest, WritesToACoveredWindowShowWhenTheCoverCloses) {
-  Window a = wn_open(ps.kit, 0, 1, 1, 20, 5, 0x17, 0x71);
-  Window b = wn_open(ps.kit, 0, 2, 5, 10, 3, 0x70, 0x70);
+  Window a = wn_open(ps.kit, 1, 1, 20, 5, 0x17, 0x71);
+  Window b = wn_open(ps.kit, 2, 5, 10, 3, 0x70, 0x70);
   wn_puts(a, 1, 2, "under");  // screen row 3, columns 4..8; b covers 5 onwards
   EXPECT_EQ(char_at(3, 4), 'u');
   EXPECT_EQ(char_at(3, 5), 186);  // b's frame
@@ -78,9 +73,9 @@ TEST_F(WindowKitTest, WritesToACoveredWindowShowWhenTheCoverCloses) {
 TEST_F(WindowKitTest, ActivateRaisesAWindowAndKeepsWhatItCovered) {
   paint_background();
   const auto before = snapshot();
-  Window a = wn_open(ps.kit, 0, 1, 1, 20, 5, 0x17, 0x71);
+  Window a = wn_open(ps.kit, 1, 1, 20, 5, 0x17, 0x71);
   wn_puts(a, 1, 0, "AAAAAAAAAAAAAAAAAAAA");
-  Window b = wn_open(ps.kit, 0, 2, 5, 10, 3, 0x70, 0x70);
+  Window b = wn_open(ps.kit, 2, 5, 10, 3, 0x70, 0x70);
   wn_puts(b, 1, 0, "BBBBBBBBBB");
   EXPECT_EQ(char_at(4, 6), 'B');  // b's interior row 1 is screen row 4
   const auto with_b_on_top = snapshot();
@@ -98,22 +93,22 @@ TEST_F(WindowKitTest, ActivateRaisesAWindowAndKeepsWhatItCovered) {
 }
 
 TEST_F(WindowKitTest, OpeningFailsWhenTheWindowDoesNotFitOrTooManyAreOpen) {
-  EXPECT_EQ(wn_open(ps.kit, 0, 0, 0, 79, 23, 0x17, 0x71), nullptr);  // 81 columns
-  EXPECT_EQ(wn_open(ps.kit, 0, 1, 0, 78, 23, 0x17, 0x71), nullptr);  // 26 rows
-  EXPECT_NE(wn_open(ps.kit, 0, 0, 0, 78, 23, 0x17, 0x71), nullptr);  // the whole screen
+  EXPECT_EQ(wn_open(ps.kit, 0, 0, 79, 23, 0x17, 0x71), nullptr);  // 81 columns
+  EXPECT_EQ(wn_open(ps.kit, 1, 0, 78, 23, 0x17, 0x71), nullptr);  // 26 rows
+  EXPECT_NE(wn_open(ps.kit, 0, 0, 78, 23, 0x17, 0x71), nullptr);  // the whole screen
   ps.kit.set_max_windows(1);
-  EXPECT_EQ(wn_open(ps.kit, 0, 2, 2, 5, 5, 0x17, 0x71), nullptr);
+  EXPECT_EQ(wn_open(ps.kit, 2, 2, 5, 5, 0x17, 0x71), nullptr);
 }
 
 TEST_F(WindowKitTest, ActivateFailsOnAClosedWindow) {
-  Window a = wn_open(ps.kit, 0, 1, 1, 5, 5, 0x17, 0x71);
+  Window a = wn_open(ps.kit, 1, 1, 5, 5, 0x17, 0x71);
   wn_close(a);
   EXPECT_EQ(wn_activate(a), 0);
   EXPECT_EQ(wn_activate(nullptr), 0);
 }
 
 TEST_F(WindowKitTest, CheckHandleEndsTheProgramOnAClosedWindow) {
-  Window a = wn_open(ps.kit, 0, 1, 1, 5, 5, 0x17, 0x71);
+  Window a = wn_open(ps.kit, 1, 1, 5, 5, 0x17, 0x71);
   EXPECT_NO_THROW(wn_check_handle(a, "wn_getz"));
   wn_close(a);
   try {
@@ -128,7 +123,7 @@ TEST_F(WindowKitTest, CheckHandleEndsTheProgramOnAClosedWindow) {
 }
 
 TEST_F(WindowKitTest, DborderRedrawsTheFrameInTheBorderAttribute) {
-  Window w = wn_open(ps.kit, 0, 1, 1, 26, 21, 0x17, 0x71);
+  Window w = wn_open(ps.kit, 1, 1, 26, 21, 0x17, 0x71);
   wn_dborder(w, 176, 176, 176, 176, 176, 176);
   for (auto [r, c] : {std::pair{1, 1}, {1, 28}, {23, 1}, {23, 28}, {1, 10}, {12, 1}, {12, 28}})
     EXPECT_EQ(pc.video.cell(r, c), (Cell{176, 0x71})) << r << "," << c;

@@ -11,16 +11,16 @@ namespace {
 class WindowTextTest : public testing::QorvTest {
  protected:
   // A 10 x 3 window whose interior starts at screen row 6, column 11.
-  Window w = wn_open(ps.kit, 0, 5, 10, 10, 3, 0x17, 0x71);
+  Window w = wn_open(ps.kit, 5, 10, 10, 3, 0x17, 0x71);
   std::string interior(int row) const { return text_at(6 + row, 11, 10); }
 };
 
 TEST_F(WindowTextTest, TitleIsCentredOnTheTopFrameRow) {
-  Window main = wn_open(ps.kit, 0, 0, 0, 78, 23, 0x17, 0x71);
+  Window main = wn_open(ps.kit, 0, 0, 78, 23, 0x17, 0x71);
   wn_title(main, "QORV V4.0");
   EXPECT_EQ(text_at(0, 36, 9), "QORV V4.0");
   EXPECT_EQ(attr_at(0, 36), 0x71);
-  Window view = wn_open(ps.kit, 0, 1, 29, 26, 21, 0x17, 0x71);
+  Window view = wn_open(ps.kit, 1, 29, 26, 21, 0x17, 0x71);
   wn_title(view, "BBYTE  DEC  OCT  HX  ASC");
   EXPECT_EQ(text_at(1, 31, 24), "BBYTE  DEC  OCT  HX  ASC");
 }

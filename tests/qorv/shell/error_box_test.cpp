@@ -58,8 +58,7 @@ TEST(ErrorMessage, EveryCodeHasItsTextAndColumn) {
 class ErrorBoxTest : public testing::StartedQorvTest {};
 
 TEST_F(ErrorBoxTest, ShowsTheMessageWaitsForAKeyAndRestoresTheScreen) {
-  std::vector<std::string> before;
-  for (int r = 0; r < 25; ++r) before.push_back(pc.video.row_text(r));
+  const std::vector<std::string> before = test_support::screen_rows(pc);
   at_next_wait(
       [&] {
         EXPECT_EQ(text_at(10, 21 + 11, 14), "OUT OF MEMORY!");
@@ -72,7 +71,7 @@ TEST_F(ErrorBoxTest, ShowsTheMessageWaitsForAKeyAndRestoresTheScreen) {
   show_error(ps, 1);
   EXPECT_EQ(waits_left(), 0u);
   EXPECT_TRUE(pc.keys.empty());  // the key was consumed
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(pc.video.row_text(r), before[static_cast<std::size_t>(r)]);
+  EXPECT_EQ(test_support::screen_rows(pc), before);
 }
 
 TEST_F(ErrorBoxTest, BoxThatCannotOpenReadsNoKey) {

@@ -18,6 +18,7 @@
 #include "qorv/shell/key_loop.hpp"
 #include "qorv/shell/startup.hpp"
 #include "tests/qorv/soak/state_rules.hpp"
+#include "tests/support/scripted_front_end.hpp"
 #include "tests/support/soak_folder.hpp"
 
 namespace qorv::testing {
@@ -63,43 +64,39 @@ class KeyMix {
   std::mt19937 rng_;
 };
 
-// Feeds keys one at a time; between commands it checks the state rules.
-class SoakFrontEnd : public platform::FrontEnd {
+// Feeds keys one at a time, and now and then at a poll (scans and scrolling
+// poll for keys); between commands it checks the state rules.
+class SoakKeys {
  public:
-  SoakFrontEnd(ProgramState& ps, unsigned seed, unsigned long keys)
-      : ps_(ps), mix_(seed), left_(keys) {}
-
-  void wait_for_key(platform::Pc& pc) override {
-    if (ps_.in_key_loop) {
+  SoakKeys(ProgramState& ps, unsigned seed, unsigned long keys) : ps_(ps), mix_(seed), left_(keys) {
+    front_end.at_each_wait = [this](platform::Pc&) {
+      if (!ps_.in_key_loop) return;
       ++commands;
       if (failure.empty()) {
         const std::string broken = broken_state_rule(ps_);
         if (!broken.empty()) failure = broken + " (after key " + std::to_string(given) + ")";
       }
-    }
-    give(pc);
+    };
+    front_end.more = [this](platform::Pc& pc) { return give(pc); };
+    front_end.key_every_polls = 3;
   }
-  // Scans and scrolling poll for keys; now and then one has been typed.
-  void poll(platform::Pc& pc) override {
-    if (++polls_ % 3 == 0) give(pc);
-  }
-  void beep() override {}
 
+  test_support::ScriptedFrontEnd front_end;
   unsigned long given = 0;
   unsigned long commands = 0;
   std::string failure;
 
  private:
-  void give(platform::Pc& pc) {
+  bool give(platform::Pc& pc) {
     if (left_ == 0) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
     --left_;
     ++given;
     pc.keys.push(mix_.next());
+    return true;
   }
   ProgramState& ps_;
   KeyMix mix_;
   unsigned long left_;
-  unsigned long polls_ = 0;
 };
 
 // Runs one seed; returns what went wrong, or nothing.
@@ -108,8 +105,8 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
                                         64 * 1024);
   platform::Pc pc(std::make_unique<platform::FakeClock>(), folder.devices());
   ProgramState ps(pc);
-  SoakFrontEnd front(ps, seed, keys);
-  pc.attach(&front);
+  SoakKeys front(ps, seed, keys);
+  pc.attach(&front.front_end);
   try {
     if (start_up(ps, seed % 2 == 1)) return "start-up failed";
     for (;;) run_key_loop(ps);  // Z ends the loop; the soak goes on

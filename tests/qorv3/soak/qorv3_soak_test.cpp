@@ -23,6 +23,8 @@
 #include "platform/pc.hpp"
 #include "qorv3/command_loop.hpp"
 #include "qorv3/main_screen.hpp"
+#include "tests/support/screen_snapshot.hpp"
+#include "tests/support/scripted_front_end.hpp"
 #include "tests/support/soak_folder.hpp"
 
 namespace qorv3::test {
@@ -81,52 +83,55 @@ std::string broken_frame(const TerminalState& s, const platform::Pc& pc) {
   return {};
 }
 
-class SoakKeyboard : public platform::FrontEnd {
+// Feeds keys one at a time, and now and then at a poll; at each prompt it
+// checks the list position and, unless the screen has scrolled since the
+// frame was last whole, the frame.
+class SoakKeyboard {
  public:
   SoakKeyboard(const TerminalState& s, const platform::Console& console, unsigned seed,
                unsigned long keys)
-      : s_(s), console_(console), mix_(seed), left_(keys) {}
-  void wait_for_key(platform::Pc& pc) override {
-    if (console_.scrolls() != scrolls_) {
-      scrolls_ = console_.scrolls();
-      frame_expected_ = false;
-    }
-    if (s_.at_prompt && failure.empty()) {
-      ++prompts;
-      std::string broken;
-      if (s_.list_position < 0 || s_.list_position > LAST_BYTE) {
-        broken = "the list position left the buffer";
-      } else {
-        const std::string frame = broken_frame(s_, pc);
-        if (frame.empty()) frame_expected_ = true;
-        if (frame_expected_) {
-          ++frames_checked;
-          broken = frame;
-        }
-      }
-      if (!broken.empty()) {
-        failure = broken + " (after key " + std::to_string(given) + "); the screen:\n";
-        for (int r = 0; r < platform::SCREEN_ROWS; ++r) failure += pc.video.row_text(r) + "\n";
-      }
-    }
-    give(pc);
+      : s_(s), console_(console), mix_(seed), left_(keys) {
+    front_end.at_each_wait = [this](platform::Pc& pc) { check(pc); };
+    front_end.more = [this](platform::Pc& pc) { return give(pc); };
+    front_end.key_every_polls = 3;
   }
-  void poll(platform::Pc& pc) override {
-    if (++polls_ % 3 == 0) give(pc);
-  }
-  void beep() override {}
 
+  test_support::ScriptedFrontEnd front_end;
   unsigned long given = 0, prompts = 0, frames_checked = 0;
   std::string failure;
 
  private:
-  void give(platform::Pc& pc) {
+  void check(const platform::Pc& pc) {
+    if (console_.scrolls() != scrolls_) {
+      scrolls_ = console_.scrolls();
+      frame_expected_ = false;
+    }
+    if (!s_.at_prompt || !failure.empty()) return;
+    ++prompts;
+    std::string broken;
+    if (s_.list_position < 0 || s_.list_position > LAST_BYTE) {
+      broken = "the list position left the buffer";
+    } else {
+      const std::string frame = broken_frame(s_, pc);
+      if (frame.empty()) frame_expected_ = true;
+      if (frame_expected_) {
+        ++frames_checked;
+        broken = frame;
+      }
+    }
+    if (!broken.empty()) {
+      failure = broken + " (after key " + std::to_string(given) + "); the screen:\n";
+      for (const std::string& row : test_support::screen_rows(pc)) failure += row + "\n";
+    }
+  }
+  bool give(platform::Pc& pc) {
     if (left_ == 0) throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT};
     --left_;
     ++given;
     const KeyCode k = mix_.next();
     if (std::getenv("QORV_SOAK_TRACE")) std::fprintf(stderr, "key %lu: %04X\n", given, k);
     pc.keys.push(k);
+    return true;
   }
   const TerminalState& s_;
   const platform::Console& console_;
@@ -134,7 +139,6 @@ class SoakKeyboard : public platform::FrontEnd {
   bool frame_expected_ = true;
   KeyMix mix_;
   unsigned long left_;
-  unsigned long polls_ = 0;
 };
 
 std::string soak(unsigned seed, unsigned long keys, unsigned long& prompts, unsigned long& frames) {
@@ -146,7 +150,7 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& prompts, unsi
   s.console = &console;
   s.pc = &pc;
   SoakKeyboard keyboard(s, console, seed, keys);
-  pc.attach(&keyboard);
+  pc.attach(&keyboard.front_end);
   try {
     start_up(s);
     for (;;) command_loop(s);  // Z ends the loop; the soak goes on
