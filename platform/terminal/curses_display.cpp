@@ -4,12 +4,15 @@
 #include "platform/terminal/curses_display.hpp"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -66,7 +69,16 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   const char* term = std::getenv("TERM");
   const std::string term_name = term ? term : "";
-  screen_ = newterm(nullptr, stdout, stdin);
+  // Curses writes through a descriptor of its own, so that at the end its
+  // goodbye bytes can go to /dev/null: the guard's leave bytes give the
+  // terminal back, and only in the foreground.
+  const int own = ::fcntl(OUT_FD, F_DUPFD_CLOEXEC, 3);
+  if (own < 0 || (out_ = ::fdopen(own, "w")) == nullptr) {
+    if (own >= 0) ::close(own);
+    error = std::string("cannot use the terminal: ") + std::strerror(errno);
+    return false;
+  }
+  screen_ = newterm(nullptr, out_, stdin);
   if (screen_ == nullptr) {
     error = "cannot use the terminal type \"" + term_name + "\"";
     return false;
@@ -98,12 +110,17 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
 }
 
 CursesDisplay::~CursesDisplay() {
-  if (screen_ == nullptr) return;
-  curs_set(1);
-  endwin();
-  send_meta_mode(false);
-  delscreen(screen_);
-  screen_ = nullptr;
+  if (screen_ != nullptr) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, ::fileno(out_));
+      ::close(null);
+    }
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  if (out_ != nullptr) std::fclose(out_);
 }
 
 void CursesDisplay::send_meta_mode(bool on) const {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ class CursesDisplay {
                                              std::string& error);
   CursesDisplay(const CursesDisplay&) = delete;
   CursesDisplay& operator=(const CursesDisplay&) = delete;
+  // Writes nothing to the terminal: the leave bytes given to the guard at
+  // the start give it back (TerminalGuard::give_back), before this.
   ~CursesDisplay();
 
   // Reads the terminal's size; true when it is not the size known so far
@@ -74,6 +77,7 @@ class CursesDisplay {
 
   std::string program_;
   SpareRow spare_;
+  std::FILE* out_ = nullptr;  // curses' own descriptor on the terminal
   screen* screen_ = nullptr;
   bool utf8_ = true;
   bool meta_escape_ = false;

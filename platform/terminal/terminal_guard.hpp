@@ -18,9 +18,12 @@
 //
 // SIGTSTP (Ctrl-Z) gives the terminal back in the handler (the saved
 // settings and the display's leave bytes), stops the whole job there, and
-// once continued takes the terminal again (raw mode, the display's enter
-// bytes); the front end then redraws, as after any SIGCONT. SIGWINCH is
-// noted for the front end.
+// once continued in the foreground takes the terminal again (raw mode, the
+// display's enter bytes); the front end then redraws, as after any SIGCONT.
+// A process in the background never touches the terminal's settings or
+// writes these bytes: continued there (bg), or ended there by a signal
+// (kill %1 on a stopped job), it leaves the terminal to the shell. SIGWINCH
+// is noted for the front end.
 #pragma once
 
 #include <termios.h>
@@ -37,7 +40,8 @@ class TerminalGuard {
   TerminalGuard(int key_fd, int display_fd);
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;
-  // Restores the saved settings and the previous handlers.
+  // Gives the terminal back (as give_back()) and restores the previous
+  // handlers.
   ~TerminalGuard();
 
   bool installed() const { return installed_; }
@@ -45,12 +49,16 @@ class TerminalGuard {
   bool has_terminal() const;
 
   // Keys one at a time without echo or line editing, and Ctrl-S, Ctrl-Q and
-  // Ctrl-V as keys; Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals. The
-  // first call takes the terminal's present settings as its base (a display
-  // library may have set its output modes by then).
-  void enter_raw();
-  // The saved settings again.
-  void leave_raw();
+  // Ctrl-V as keys; Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals; and
+  // the display's enter bytes when it was given back. The first call takes
+  // the terminal's present settings as its base (a display library may have
+  // set its output modes by then). Only in the foreground: false, with
+  // nothing done, when the process is in the background.
+  bool take();
+  // The display's leave bytes and the saved settings, once, when the
+  // process has the terminal in the foreground (else the terminal is the
+  // shell's and stays as it is).
+  void give_back();
 
   // Bytes written to the display to give it back (on a fault, a second
   // quit signal, Ctrl-Z) and to take it again (after Ctrl-Z), at most 255
