@@ -12,9 +12,12 @@
 // colours (cell_style.hpp). Only cells that changed since the last frame are
 // drawn.
 //
-// On a terminal that speaks xterm's private modes, the meta-sends-Escape
-// mode is turned on while the display is open (and while it is not
-// suspended), so that Alt+letter arrives as Esc and the letter.
+// While the display is open (and not suspended) the terminal's
+// keypad-transmit mode is on, and on a terminal that speaks xterm's private
+// modes the meta-sends-Escape mode too, so that Alt+letter arrives as Esc
+// and the letter. The private modes are saved before and restored after, so
+// that the terminal has them as it had them; the screen is cleared on the
+// way out.
 #pragma once
 
 #include <array>
@@ -73,7 +76,7 @@ class CursesDisplay {
   void draw_size_message();
   void draw_cell(int row, int col, Cell cell, bool black_and_white);
   short colour_pair(std::int16_t fg, std::int16_t bg);
-  void send_meta_mode(bool on) const;
+  void send_meta_mode() const;
 
   std::string program_;
   SpareRow spare_;

@@ -13,6 +13,7 @@
 #include "platform/terminal/curses_display.hpp"
 #include "platform/terminal/key_reader.hpp"
 #include "platform/terminal/terminal_guard.hpp"
+#include "platform/terminal/terminfo_keys.hpp"
 
 namespace platform::terminal {
 
@@ -64,6 +65,7 @@ bool HostFrontEnd::start(std::string& error) {
     display_ = CursesDisplay::open(options_.program, options_.spare_row, keys_from_terminal,
                                    *guard_, error);
     if (!display_) return false;
+    if (keys_from_terminal) keys_->use_entry_keys(terminfo_keys());
   } else {
     bytes_ = std::make_unique<ByteOutput>(OUT_FD);
   }
