@@ -145,8 +145,9 @@ std::optional<std::uint8_t> tilde_key(int n) {
 KeyCode ascii_key(std::uint8_t b) {
   switch (b) {
     case '\r':
-    case '\n':
       return keys::ENTER;
+    case '\n':
+      return make_key(scan_for_char('j'), '\n');  // Ctrl+J (Enter sends CR)
     case 0x7F:
     case 0x08:
       return keys::BACKSPACE;
