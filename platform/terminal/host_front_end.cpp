@@ -11,6 +11,7 @@
 
 #include "platform/terminal/byte_output.hpp"
 #include "platform/terminal/curses_display.hpp"
+#include "platform/terminal/host_process.hpp"
 #include "platform/terminal/key_reader.hpp"
 #include "platform/terminal/terminal_guard.hpp"
 #include "platform/terminal/terminfo_keys.hpp"
@@ -67,7 +68,7 @@ bool HostFrontEnd::start(std::string& error) {
     if (!display_) return false;
     if (keys_from_terminal) keys_->use_entry_keys(terminfo_keys());
   } else {
-    bytes_ = std::make_unique<ByteOutput>(OUT_FD);
+    bytes_ = std::make_unique<ByteOutput>(OUT_FD, standard_output_was_closed());
   }
   // Started in the background: the terminal is left alone until the
   // program is continued in the foreground.
