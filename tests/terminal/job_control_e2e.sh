@@ -24,12 +24,20 @@ interactive_bash() {
 # stopped: the program runs from the shell and is stopped with Ctrl-Z. A
 # shell between them, which outlives the signals sent to the job, writes
 # the program's status to $TMUX_DIR/status.
+# (The shell's "Stopped" may not stay on the screen: the shell can see the
+# job stop, by the shell between, before the program has left the
+# alternate screen.)
 stopped() {
   rm -f "$TMUX_DIR/before" "$TMUX_DIR/after" "$TMUX_DIR/status"
   tmux_run "clear; stty -g > $TMUX_DIR/before; bash -c 'trap : HUP TERM; $program; echo \$? > $TMUX_DIR/status'"
   tmux_wait_for "$ready"
+  local pid deadline=$((SECONDS + TMUX_WAIT_SECONDS))
+  pid=$(pgrep -P "$(tmux_child_pid)" | head -1)
   tmux_keys C-z
-  tmux_wait_for "Stopped"
+  until [[ "$(ps -o stat= -p "$pid")" == T* ]]; do
+    [ $SECONDS -lt $deadline ] || fail "Ctrl-Z: the program did not stop"
+    sleep 0.05
+  done
 }
 
 # ended WHAT STATUS: the program ended with STATUS.
