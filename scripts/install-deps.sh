@@ -3,7 +3,7 @@
 # asking apt only for those that are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux dosfstools mtools
-  groff-base dpkg-dev ncurses-term)
+  groff-base dpkg-dev ncurses-term locales)
 if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit time xxd bsdextrautils python3 strace); fi
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 missing=()

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 
 #include "platform/terminal/byte_output.hpp"
 #include "platform/terminal/curses_display.hpp"
 #include "platform/terminal/host_process.hpp"
 #include "platform/terminal/key_reader.hpp"
+#include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/terminal_guard.hpp"
 #include "platform/terminal/terminfo_keys.hpp"
 
@@ -62,6 +64,10 @@ bool HostFrontEnd::start(std::string& error) {
     return false;
   }
   keys_ = std::make_unique<KeyReader>(IN_FD, keys_from_terminal);
+  // Typed characters are in the locale's character set.
+  std::setlocale(LC_CTYPE, "");
+  if (const auto charset = locale_byte_charset(); charset && keys_from_terminal)
+    keys_->use_byte_charset(*charset);
   if (screen_on_terminal) {
     display_ = CursesDisplay::open(options_.program, options_.spare_row, keys_from_terminal,
                                    *guard_, error);

@@ -323,6 +323,17 @@ void KeyParser::ground(std::uint8_t byte, std::vector<KeyCode>& out) {
     out.push_back(ascii_key(byte));
     return;
   }
+  if (charset_) {
+    const std::int16_t code = (*charset_)[byte - 0x80];
+    const bool swallow = alt_prefix_;
+    alt_prefix_ = false;
+    if (swallow) return;
+    if (code >= 0)
+      out.push_back(make_key(0, static_cast<std::uint8_t>(code)));
+    else if (code == NOT_A_CHARACTER)
+      alt(byte & 0x7F, out);
+    return;
+  }
   // A UTF-8 lead byte starts a character; a byte that cannot start one is
   // a key with the meta (8th) bit set.
   int needed = 0;

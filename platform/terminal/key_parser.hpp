@@ -12,11 +12,14 @@
 // either as an Esc prefix or as a meta byte with the 8th bit set. UTF-8 comes
 // first: a byte from C0 up is a meta key only when it cannot start a
 // character (C0, C1, F5-FF) or starts none (the next byte is no continuation
-// byte, or the timeout comes). Sequences and characters with no PC key are
-// swallowed whole.
+// byte, or the timeout comes). In an 8-bit character set given with
+// use_byte_charset() each byte from 0x80 up is a character of that set
+// instead. Sequences and characters with no PC key are swallowed whole.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +40,17 @@ struct EntryKey {
   KeyCode key;
 };
 
+// What each byte from 0x80 up is in the terminal's 8-bit character set (a
+// locale such as Latin-1): its CP437 code, NOT_A_CHARACTER (a meta key, as
+// in UTF-8 where a byte starts no character) or NOT_IN_CP437 (swallowed).
+using ByteCharset = std::array<std::int16_t, 128>;
+constexpr std::int16_t NOT_A_CHARACTER = -1;
+constexpr std::int16_t NOT_IN_CP437 = -2;
+
 class KeyParser {
  public:
+  // Bytes from 0x80 up are characters of this 8-bit set instead of UTF-8.
+  void use_byte_charset(const ByteCharset& charset) { charset_ = charset; }
   // The terminal's own key strings, which take precedence over the built-in
   // sequences; strings that do not start with ESC are left to those.
   void use_entry_keys(std::vector<EntryKey> keys);
@@ -90,6 +102,7 @@ class KeyParser {
   bool alt_prefix_ = false;  // ESC came before this character: swallow it
   // The entry's key strings, and the bytes since an ESC while they may
   // still be one of them.
+  std::optional<ByteCharset> charset_;
   std::vector<EntryKey> entry_keys_;
   std::string entry_held_;
   const EntryKey* held_exact_ = nullptr;  // the entry key entry_held_ is

@@ -23,6 +23,8 @@ class KeyReader {
 
   // The terminal's own key strings (key_parser.hpp).
   void use_entry_keys(std::vector<EntryKey> keys) { parser_.use_entry_keys(std::move(keys)); }
+  // The terminal's 8-bit character set (key_parser.hpp).
+  void use_byte_charset(const ByteCharset& charset) { parser_.use_byte_charset(charset); }
 
   int fd() const { return fd_; }
   bool from_terminal() const { return from_terminal_; }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -44,14 +45,14 @@ inline bool same_modes(const termios& a, const termios& b) {
 }
 
 // Opens the front end on the child's standard input and output (a terminal
-// of 80x25 of type term), runs body with it and the PC, then closes it and
+// of 80x25 of type term, in the locale), runs body with it and the PC, then closes it and
 // exits with body's result.
-[[noreturn]] inline void child_main(int slave, const char* term,
+[[noreturn]] inline void child_main(int slave, const char* term, const char* locale,
                                     const std::function<int(Pc&, HostFrontEnd&)>& body) {
   ::dup2(slave, 0);
   ::dup2(slave, 1);
   ::setenv("TERM", term, 1);
-  ::setenv("LC_ALL", "C.UTF-8", 1);
+  ::setenv("LC_ALL", locale, 1);
   int status = 0;
   {
     Pc pc;
@@ -72,7 +73,8 @@ inline bool same_modes(const termios& a, const termios& b) {
 // once the child's output shows ready.
 inline ChildRun run_on_terminal(const std::function<int(Pc&, HostFrontEnd&)>& body,
                                 const std::function<void(pid_t, int)>& parent_side = {},
-                                const char* term = "xterm", const char* ready = "\x1b[?1049h") {
+                                const char* term = "xterm", const char* ready = "\x1b[?1049h",
+                                const char* locale = "C.UTF-8") {
   ChildRun run;
   int master = -1;
   int slave = -1;
@@ -87,7 +89,7 @@ inline ChildRun run_on_terminal(const std::function<int(Pc&, HostFrontEnd&)>& bo
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(master);
-    child_main(slave, term, body);
+    child_main(slave, term, locale, body);
   }
   ::fcntl(master, F_SETFL, O_NONBLOCK);
   const auto read_master = [&] {
@@ -139,6 +141,51 @@ inline bool turned_off_last(const std::string& out, const std::string& on, const
   const std::size_t last_on = out.rfind(on);
   const std::size_t last_off = out.rfind(off);
   return last_off != std::string::npos && (last_on == std::string::npos || last_off > last_on);
+}
+
+// A key as four hex digits and a space.
+inline std::string hex_key(KeyCode k) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%04X ", static_cast<unsigned>(k));
+  return hex;
+}
+
+// What a child that reads keys until q left: the run, and the keys read
+// before the q (hex_key each).
+struct TypedKeys {
+  ChildRun run;
+  std::string keys;
+};
+
+// Types typed into a child on a terminal of type term in the locale, once
+// the child shows that it is ready.
+inline TypedKeys type_keys(const std::string& typed, const char* term, const char* locale) {
+  TypedKeys result;
+  int report[2];
+  if (::pipe(report) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return result;
+  }
+  result.run = run_on_terminal(
+      [&](Pc& pc, HostFrontEnd&) {
+        ::close(report[0]);
+        pc.video.put(3, 3, Cell{'R', 0x07});
+        std::string got;
+        for (KeyCode k = pc.read_key(); key_char(k) != 'q'; k = pc.read_key()) got += hex_key(k);
+        return ::write(report[1], got.data(), got.size()) == static_cast<ssize_t>(got.size()) ? 0
+                                                                                              : 1;
+      },
+      [&](pid_t, int master) {
+        ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+      },
+      term, "R", locale);
+  ::close(report[1]);
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(report[0], buf, sizeof buf)) > 0)
+    result.keys.append(buf, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  return result;
 }
 
 }  // namespace platform::terminal::pty_child

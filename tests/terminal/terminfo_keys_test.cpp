@@ -101,41 +101,16 @@ TEST_P(TerminalType, ItsKeyStringsArriveAsPcKeys) {
     const std::string s = entry_string(c.name);
     if (s.empty()) continue;
     typed += s;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%04X ", static_cast<unsigned>(c.key));
-    expected += hex;
+    expected += pty_child::hex_key(c.key);
   }
   const std::string smkx = entry_string("smkx");
   const std::string rmkx = entry_string("rmkx");
   ASSERT_FALSE(typed.empty());
   typed += "q";
 
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  const pty_child::ChildRun run = pty_child::run_on_terminal(
-      [&](Pc& pc, HostFrontEnd&) {
-        ::close(report[0]);
-        pc.video.put(3, 3, Cell{'R', 0x07});
-        std::string got;
-        for (KeyCode k = pc.read_key(); key_char(k) != 'q'; k = pc.read_key()) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "%04X ", static_cast<unsigned>(k));
-          got += hex;
-        }
-        const bool sent =
-            ::write(report[1], got.data(), got.size()) == static_cast<ssize_t>(got.size());
-        return sent ? 0 : 1;
-      },
-      [&](pid_t, int master) {
-        ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-      },
-      term, "R");
-  ::close(report[1]);
-  std::string got;
-  char buf[512];
-  ssize_t n;
-  while ((n = ::read(report[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
-  ::close(report[0]);
+  const pty_child::TypedKeys typed_keys = pty_child::type_keys(typed, term, "C.UTF-8");
+  const pty_child::ChildRun& run = typed_keys.run;
+  const std::string& got = typed_keys.keys;
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
   EXPECT_EQ(got, expected) << term;
