@@ -112,9 +112,9 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   guard.set_display_bytes(capability("sgr0") + capability("clear") + capability("cnorm") +
                               capability("rmkx") + capability("rmcup") +
                               (private_modes ? RESTORE_MODES : ""),
-                          save_modes + capability("smcup") + smkx + meta_mode);
-  // Curses sends smcup itself with the first frame.
-  write_all((save_modes + smkx + meta_mode).c_str());
+                          save_modes + capability("smcup") + smkx + meta_mode,
+                          // curses sends smcup itself with the first frame
+                          save_modes + smkx + meta_mode);
 
   for (int c = 0; c < 256; ++c) {
     const char32_t u = cp437_to_unicode(static_cast<std::uint8_t>(c));

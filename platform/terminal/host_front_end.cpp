@@ -55,6 +55,8 @@ bool HostFrontEnd::start(std::string& error) {
     error = "standard input and output must be a terminal";
     return false;
   }
+  if (keys_from_terminal) TerminalGuard::wait_for_foreground(IN_FD);
+  if (screen_on_terminal) TerminalGuard::wait_for_foreground(OUT_FD);
   // The handlers go in before curses starts, so that it installs none of
   // its own.
   guard_ = std::make_unique<TerminalGuard>(keys_from_terminal ? IN_FD : -1,
@@ -102,7 +104,7 @@ bool HostFrontEnd::finish_output() {
 }
 
 void HostFrontEnd::beep() {
-  if (display_) display_->beep();
+  if (display_ && !away_) display_->beep();
 }
 
 void HostFrontEnd::handle_signals() {

@@ -39,6 +39,8 @@ char g_reset[256];
 volatile std::sig_atomic_t g_reset_length = 0;
 char g_enter[256];
 volatile std::sig_atomic_t g_enter_length = 0;
+char g_first[256];
+volatile std::sig_atomic_t g_first_length = 0;
 int g_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_quit = 0;
 volatile std::sig_atomic_t g_resized = 0;
@@ -48,6 +50,7 @@ volatile std::sig_atomic_t g_continued = 0;
 // given back.
 volatile std::sig_atomic_t g_held = 0;
 volatile std::sig_atomic_t g_enter_due = 0;
+volatile std::sig_atomic_t g_first_due = 1;  // never taken yet
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG];
 
@@ -97,15 +100,19 @@ class TtouHeld {
   sigset_t old_;
 };
 
-// Raw mode again, with the bytes that take the display back when it was
-// given back; only in the foreground. False when the process is in the
-// background. Async-signal-safe.
+// Raw mode again, with the display's first bytes the first time and the
+// bytes that take it back when it was given back; only in the foreground.
+// False when the process is in the background. Async-signal-safe.
 bool take_now() {
   const TtouHeld held;
   if (!in_foreground()) return false;
   for (int i = 0; i < g_tty_count; ++i)
     if (g_ttys[i].raw_made) ::tcsetattr(g_ttys[i].fd, TCSANOW, &g_ttys[i].raw);
-  if (g_enter_due) write_display(g_enter, g_enter_length);
+  if (g_first_due)
+    write_display(g_first, g_first_length);
+  else if (g_enter_due)
+    write_display(g_enter, g_enter_length);
+  g_first_due = 0;
   g_enter_due = 0;
   g_held = 1;
   return true;
@@ -223,6 +230,22 @@ std::vector<int> quit_signals() {
 
 }  // namespace
 
+void TerminalGuard::wait_for_foreground(int fd) {
+  if (fd < 0 || !::isatty(fd)) return;
+  struct sigaction present {};
+  sigset_t mask;
+  if (::sigaction(SIGTTOU, nullptr, &present) != 0 || present.sa_handler == SIG_IGN) return;
+  if (::sigprocmask(SIG_BLOCK, nullptr, &mask) != 0 || sigismember(&mask, SIGTTOU)) return;
+  for (;;) {
+    const pid_t group = ::tcgetpgrp(fd);
+    if (group == -1 || group == ::getpgrp()) return;
+    ::kill(0, SIGTTOU);  // stopped here until continued
+    // A group no shell looks after (orphaned) is not stopped: look again
+    // in a while.
+    if (::tcgetpgrp(fd) != ::getpgrp()) ::usleep(200000);
+  }
+}
+
 TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
   bool expected = false;
   if (!g_active.compare_exchange_strong(expected, true)) {
@@ -239,6 +262,7 @@ TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
   g_continued = 0;
   g_held = 0;
   g_enter_due = 0;
+  g_first_due = 1;
   if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     error_ = std::string("cannot make a pipe: ") + std::strerror(errno);
     g_active = false;
@@ -274,6 +298,7 @@ TerminalGuard::~TerminalGuard() {
   g_pipe[0] = g_pipe[1] = -1;
   g_reset_length = 0;
   g_enter_length = 0;
+  g_first_length = 0;
   g_tty_count = 0;
   g_display_fd = -1;
   g_active = false;
@@ -310,7 +335,9 @@ void keep(char (&buffer)[256], volatile std::sig_atomic_t& length, const std::st
 }
 }  // namespace
 
-void TerminalGuard::set_display_bytes(const std::string& leave, const std::string& enter) {
+void TerminalGuard::set_display_bytes(const std::string& leave, const std::string& enter,
+                                      const std::string& first) {
+  keep(g_first, g_first_length, first);
   keep(g_reset, g_reset_length, leave);
   keep(g_enter, g_enter_length, enter);
 }

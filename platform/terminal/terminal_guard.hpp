@@ -44,6 +44,13 @@ class TerminalGuard {
   // handlers.
   ~TerminalGuard();
 
+  // Before a guard is made: a process started in the background stops, as
+  // one that writes the terminal's settings there does, until the shell
+  // brings it to the foreground (nothing is saved or set meanwhile, and a
+  // signal ends it as usual). Nothing for a terminal that is not the
+  // controlling one, or when SIGTTOU is ignored or blocked.
+  static void wait_for_foreground(int fd);
+
   bool installed() const { return installed_; }
   const std::string& error() const { return error_; }
   bool has_terminal() const;
@@ -60,10 +67,12 @@ class TerminalGuard {
   // shell's and stays as it is).
   void give_back();
 
-  // Bytes written to the display to give it back (on a fault, a second
-  // quit signal, Ctrl-Z) and to take it again (after Ctrl-Z), at most 255
-  // each: set once the terminal's capabilities are known.
-  void set_display_bytes(const std::string& leave, const std::string& enter);
+  // Bytes written to the display to give it back (at the end, on a fault, a
+  // second quit signal, Ctrl-Z), to take it again (after Ctrl-Z) and to
+  // take it the first time, at most 255 each: set once the terminal's
+  // capabilities are known, before the first take().
+  void set_display_bytes(const std::string& leave, const std::string& enter,
+                         const std::string& first);
 
   // Readable when a signal came; drain() empties it.
   int wake_fd() const;

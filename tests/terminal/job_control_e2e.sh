@@ -5,7 +5,8 @@
 # the background (bg) it stays running and `fg` brings its screen back; a
 # shell hung up with it stopped ends it with 129; a terminal closed under it
 # (SIGHUP ignored, so that only the end of its input tells) ends it with
-# 129. Usage: job_control_e2e.sh PROGRAM READY_TEXT
+# 129. Started in the background, it waits for the foreground.
+# Usage: job_control_e2e.sh PROGRAM READY_TEXT
 set -euo pipefail
 program=$(realpath "$1")
 ready=$2
@@ -31,12 +32,18 @@ stopped() {
   rm -f "$TMUX_DIR/before" "$TMUX_DIR/after" "$TMUX_DIR/status"
   tmux_run "clear; stty -g > $TMUX_DIR/before; bash -c 'trap : HUP TERM; $program; echo \$? > $TMUX_DIR/status'"
   tmux_wait_for "$ready"
-  local pid deadline=$((SECONDS + TMUX_WAIT_SECONDS))
-  pid=$(pgrep -P "$(tmux_child_pid)" | head -1)
   tmux_keys C-z
-  until [[ "$(ps -o stat= -p "$pid")" == T* ]]; do
-    [ $SECONDS -lt $deadline ] || fail "Ctrl-Z: the program did not stop"
+  wait_stopped "Ctrl-Z"
+}
+
+# wait_stopped WHAT: until the program (the child of the shell between) is
+# stopped.
+wait_stopped() {
+  local pid="" deadline=$((SECONDS + TMUX_WAIT_SECONDS))
+  until [ -n "$pid" ] && [[ "$(ps -o stat= -p "$pid")" == T* ]]; do
+    [ $SECONDS -lt $deadline ] || fail "$1: the program did not stop"
     sleep 0.05
+    pid=$(pgrep -P "$(tmux_child_pid)" | head -1) || true
   done
 }
 
@@ -62,6 +69,16 @@ for way in "TERM 143" "HUP 129"; do
   tmux_run "stty -g > $TMUX_DIR/after"
   same_settings "kill -$1 %1"
 done
+
+# Started in the background it waits, stopped, until the foreground,
+# touching nothing; kill %1 ends it there.
+rm -f "$TMUX_DIR/before" "$TMUX_DIR/after" "$TMUX_DIR/status"
+tmux_run "clear; stty -g > $TMUX_DIR/before; bash -c 'trap : HUP TERM; $program; echo \$? > $TMUX_DIR/status' &"
+wait_stopped "started with &"
+tmux_run "clear; kill %1"
+ended "kill %1 of a background start" 143
+tmux_run "stty -g > $TMUX_DIR/after"
+same_settings "kill %1 of a background start"
 
 # In the background it goes on running and leaves the terminal alone.
 stopped
