@@ -87,7 +87,7 @@ bool HostFrontEnd::start(std::string& error) {
 
 HostFrontEnd::~HostFrontEnd() {
   if (bytes_ && !bytes_->failed()) bytes_->flush();
-  guard_->give_back();  // the display's leave bytes and the saved settings
+  if (guard_) guard_->give_back();  // the display's leave bytes and the saved settings
   display_.reset();     // curses' own state
   guard_.reset();       // the previous handlers
 }

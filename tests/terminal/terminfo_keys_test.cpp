@@ -105,6 +105,7 @@ TEST_P(TerminalType, ItsKeyStringsArriveAsPcKeys) {
   }
   const std::string smkx = entry_string("smkx");
   const std::string rmkx = entry_string("rmkx");
+  del_curterm(cur_term);
   ASSERT_FALSE(typed.empty());
   typed += "q";
 
