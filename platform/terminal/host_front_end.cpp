@@ -88,8 +88,8 @@ bool HostFrontEnd::start(std::string& error) {
 HostFrontEnd::~HostFrontEnd() {
   if (bytes_ && !bytes_->failed()) bytes_->flush();
   if (guard_) guard_->give_back();  // the display's leave bytes and the saved settings
-  display_.reset();     // curses' own state
-  guard_.reset();       // the previous handlers
+  display_.reset();                 // curses' own state
+  guard_.reset();                   // the previous handlers
 }
 
 ConsoleOutput* HostFrontEnd::console_output() {
@@ -114,7 +114,7 @@ void HostFrontEnd::handle_signals() {
   if (TerminalGuard::take_continue() || away_) {
     // Continued after Ctrl-Z or a stop from outside, or in the background
     // (bg) till now: the shell's fg sends no signal to a running job, so
-    // this is looked at again every AWAY_CHECK. In the foreground the
+    // this is looked at again every AWAY_CHECK_MS. In the foreground the
     // terminal is taken again (the shell may have used it its own way
     // meanwhile) and drawn afresh; in the background it stays the shell's.
     away_ = !guard_->take();
