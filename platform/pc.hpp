@@ -19,14 +19,15 @@ namespace platform {
 
 class Pc;
 
-// Thrown out of a key wait when no key can come any more: the terminal was
-// closed, the user asked to quit (Ctrl-C, SIGTERM, SIGHUP: `signal` says
-// which), a headless key script has run out, or the screen could not be
-// written. The program unwinds to its exit sequence.
+// Thrown out of a key wait when no key can come any more: redirected input
+// has ended, the user asked to quit (Ctrl-C, SIGTERM, SIGHUP: `signal` says
+// which), the terminal went away (a hangup: `signal` is SIGHUP), a headless
+// key script has run out, or the screen could not be written. The program
+// unwinds to its exit sequence.
 struct InputEnded {
-  enum class Why { END_OF_INPUT, INTERRUPTED, SCRIPT_RAN_OUT, OUTPUT_FAILED };
+  enum class Why { END_OF_INPUT, INTERRUPTED, SCRIPT_RAN_OUT, OUTPUT_FAILED, HANGUP };
   Why why;
-  int signal = 0;  // for INTERRUPTED: the signal that ended the input
+  int signal = 0;  // for INTERRUPTED and HANGUP: the signal that ended the input
 };
 
 class FrontEnd {

@@ -101,9 +101,9 @@ ExitReason run_qorv3(TerminalState& s) {
     command_loop(s);
   } catch (const platform::InputEnded& e) {
     using Why = platform::InputEnded::Why;
-    reason.why = e.why == Why::INTERRUPTED     ? ExitReason::Why::INTERRUPTED
-                 : e.why == Why::OUTPUT_FAILED ? ExitReason::Why::OUTPUT_FAILED
-                                               : ExitReason::Why::END_OF_INPUT;
+    reason.why = e.why == Why::INTERRUPTED || e.why == Why::HANGUP ? ExitReason::Why::INTERRUPTED
+                 : e.why == Why::OUTPUT_FAILED                     ? ExitReason::Why::OUTPUT_FAILED
+                                                                   : ExitReason::Why::END_OF_INPUT;
     reason.signal = e.signal;
   }
   move_cursor(s, 1, 1);

@@ -28,6 +28,8 @@ base=(
   dpkg-dev
   file
   lintian
+  ncurses-term
+  locales
 )
 bench=(
   libbenchmark-dev

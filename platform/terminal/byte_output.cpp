@@ -19,6 +19,10 @@ void ByteOutput::send(std::string_view bytes) {
 }
 
 bool ByteOutput::flush() {
+  if (closed_ && !buffer_.empty() && !failed_) {
+    failed_ = true;
+    error_ = std::strerror(EBADF);
+  }
   std::size_t done = 0;
   while (!failed_ && done < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);

@@ -14,7 +14,9 @@ namespace platform::terminal {
 
 class ByteOutput : public ConsoleOutput {
  public:
-  explicit ByteOutput(int fd) : fd_(fd) {}
+  // closed: the descriptor stands in for one that was closed, so that the
+  // first bytes sent fail as on a closed descriptor (EBADF).
+  explicit ByteOutput(int fd, bool closed = false) : fd_(fd), closed_(closed) {}
 
   void send(std::string_view bytes) override;
   bool pending() const { return !buffer_.empty(); }
@@ -26,6 +28,7 @@ class ByteOutput : public ConsoleOutput {
 
  private:
   int fd_;
+  bool closed_;
   std::string buffer_;
   bool failed_ = false;
   std::string error_;

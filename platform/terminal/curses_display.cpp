@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -32,7 +33,12 @@ constexpr int OUT_FD = 1;
 // meta-sends-Escape mode too.
 constexpr const char* XTERM_META_ON = "\x1b[?1034h";
 constexpr const char* META_ESCAPE_ON = "\x1b[?1036h";
-constexpr const char* META_ESCAPE_OFF = "\x1b[?1036l";
+// The private modes the display changes (cursor keys and keypad by smkx,
+// cursor blink and visibility by civis and cnorm, meta sends Escape), saved
+// and restored with xterm's XTSAVE and XTRESTORE. A terminal that does not
+// know them ignores them.
+constexpr const char* SAVE_MODES = "\x1b[?1;12;25;66;1036s";
+constexpr const char* RESTORE_MODES = "\x1b[?1;12;25;66;1036r";
 
 // A terminfo string capability, or "" when the terminal has none.
 std::string capability(const char* name) {
@@ -81,12 +87,24 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   typeahead(-1);  // stdin is read by the front end, never by curses
   leaveok(stdscr, FALSE);
   meta_escape_ = meta_escape && capability("smm") == XTERM_META_ON;
-  guard.set_display_bytes(capability("sgr0") + capability("cnorm") + capability("rmcup") +
-                              (meta_escape_ ? META_ESCAPE_OFF : ""),
-                          capability("smcup") + (meta_escape_ ? META_ESCAPE_ON : ""));
+  // The private modes this display changes are saved first and put back at
+  // the end, as the terminal had them, where the terminal speaks them;
+  // keypad-transmit mode is on while the program runs, so that keys send
+  // the strings the terminfo entry names. The screen is cleared on the way
+  // out, before the normal screen comes back, so that a terminal without an
+  // alternate screen is left blank with the cursor at the top left.
+  const std::string smkx = capability("smkx");
+  const bool private_modes = (capability("smcup") + smkx).find("\x1b[?") != std::string::npos;
+  const std::string save_modes = private_modes ? SAVE_MODES : "";
+  const std::string meta_mode = meta_escape_ ? META_ESCAPE_ON : "";
+  guard.set_display_bytes(capability("sgr0") + capability("clear") + capability("cnorm") +
+                              capability("rmkx") + capability("rmcup") +
+                              (private_modes ? RESTORE_MODES : ""),
+                          save_modes + capability("smcup") + smkx + meta_mode,
+                          // curses sends smcup itself with the first frame
+                          save_modes + smkx + meta_mode);
   // Coming back does not enable the line-drawing set again.
   frame_->add(capability("enacs"));
-  send_meta_mode(true);
 
   // Curses does not write to the terminal, so it cannot read its size there:
   // it is told.
@@ -98,16 +116,16 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
 
 CursesDisplay::~CursesDisplay() {
   if (screen_ == nullptr) return;
-  curs_set(1);
+  // What curses writes on leaving is dropped: the guard's leave bytes give
+  // the terminal back, and only in the foreground.
   endwin();
-  send_meta_mode(false);
-  frame_->send(OUT_FD);
+  frame_->discard();
   delscreen(screen_);
   screen_ = nullptr;
 }
 
-void CursesDisplay::send_meta_mode(bool on) const {
-  if (meta_escape_) frame_->add(on ? META_ESCAPE_ON : META_ESCAPE_OFF);
+void CursesDisplay::send_meta_mode() const {
+  if (meta_escape_) frame_->add(META_ESCAPE_ON);
 }
 
 bool CursesDisplay::update_size() {
@@ -142,7 +160,7 @@ void CursesDisplay::resume() {
   curs_set(1);
   cursor_visibility_ = -1;
   vidattr(A_NORMAL);
-  send_meta_mode(true);
+  send_meta_mode();
   update_size();
   invalidate();
 }

@@ -13,12 +13,16 @@
 // drawn, and each frame reaches the terminal in one write(2)
 // (frame_buffer.hpp).
 //
-// On a terminal that speaks xterm's private modes, the meta-sends-Escape
-// mode is turned on while the display is open (and while it is not
-// suspended), so that Alt+letter arrives as Esc and the letter.
+// While the display is open (and not suspended) the terminal's
+// keypad-transmit mode is on, and on a terminal that speaks xterm's private
+// modes the meta-sends-Escape mode too, so that Alt+letter arrives as Esc
+// and the letter. The private modes are saved before and restored after, so
+// that the terminal has them as it had them; the screen is cleared on the
+// way out.
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -43,6 +47,8 @@ class CursesDisplay {
                                              std::string& error);
   CursesDisplay(const CursesDisplay&) = delete;
   CursesDisplay& operator=(const CursesDisplay&) = delete;
+  // Writes nothing to the terminal: the leave bytes given to the guard at
+  // the start give it back (TerminalGuard::give_back), before this.
   ~CursesDisplay();
 
   // Reads the terminal's size; true when it is not the size known so far
@@ -72,7 +78,7 @@ class CursesDisplay {
   void draw_size_message();
   void draw_cell(int row, int col, Cell cell, bool black_and_white);
   short colour_pair(std::int16_t fg, std::int16_t bg);
-  void send_meta_mode(bool on) const;
+  void send_meta_mode() const;
 
   std::string program_;
   SpareRow spare_;

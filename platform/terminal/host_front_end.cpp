@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <csignal>
 
 #include "platform/terminal/byte_output.hpp"
 #include "platform/terminal/curses_display.hpp"
+#include "platform/terminal/host_process.hpp"
 #include "platform/terminal/key_reader.hpp"
+#include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/terminal_guard.hpp"
+#include "platform/terminal/terminfo_keys.hpp"
 
 namespace platform::terminal {
 
@@ -22,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int IN_FD = 0;
 constexpr int OUT_FD = 1;
 constexpr auto FRAME = std::chrono::microseconds(16667);  // about 60 a second
+constexpr int AWAY_CHECK_MS = 200;
 
 // Milliseconds from now to t, rounded up; 0 when it has passed.
 int ms_until(Clock::time_point now, Clock::time_point t) {
@@ -49,6 +55,8 @@ bool HostFrontEnd::start(std::string& error) {
     error = "standard input and output must be a terminal";
     return false;
   }
+  if (keys_from_terminal) TerminalGuard::wait_for_foreground(IN_FD);
+  if (screen_on_terminal) TerminalGuard::wait_for_foreground(OUT_FD);
   // The handlers go in before curses starts, so that it installs none of
   // its own.
   guard_ = std::make_unique<TerminalGuard>(keys_from_terminal ? IN_FD : -1,
@@ -58,22 +66,30 @@ bool HostFrontEnd::start(std::string& error) {
     return false;
   }
   keys_ = std::make_unique<KeyReader>(IN_FD, keys_from_terminal);
+  // Typed characters are in the locale's character set.
+  std::setlocale(LC_CTYPE, "");
+  if (const auto charset = locale_byte_charset(); charset && keys_from_terminal)
+    keys_->use_byte_charset(*charset);
   if (screen_on_terminal) {
     display_ = CursesDisplay::open(options_.program, options_.spare_row, keys_from_terminal,
                                    *guard_, error);
     if (!display_) return false;
+    if (keys_from_terminal) keys_->use_entry_keys(terminfo_keys());
   } else {
-    bytes_ = std::make_unique<ByteOutput>(OUT_FD);
+    bytes_ = std::make_unique<ByteOutput>(OUT_FD, standard_output_was_closed());
   }
-  guard_->enter_raw();
+  // Started in the background: the terminal is left alone until the
+  // program is continued in the foreground.
+  away_ = !guard_->take();
   if (display_) display_->remember_modes();
   return true;
 }
 
 HostFrontEnd::~HostFrontEnd() {
   if (bytes_ && !bytes_->failed()) bytes_->flush();
-  display_.reset();  // the screen and modes curses took
-  guard_.reset();    // the saved terminal settings, the previous handlers
+  if (guard_) guard_->give_back();  // the display's leave bytes and the saved settings
+  display_.reset();                 // curses' own state
+  guard_.reset();                   // the previous handlers
 }
 
 ConsoleOutput* HostFrontEnd::console_output() {
@@ -88,18 +104,21 @@ bool HostFrontEnd::finish_output() {
 }
 
 void HostFrontEnd::beep() {
-  if (display_) display_->beep();
+  if (display_ && !away_) display_->beep();
 }
 
 void HostFrontEnd::handle_signals() {
   if (const int sig = TerminalGuard::quit_signal()) {
     throw InputEnded{InputEnded::Why::INTERRUPTED, sig};
   }
-  if (TerminalGuard::take_continue()) {
-    // Continued after Ctrl-Z or a stop from outside: the shell may have used
-    // the terminal its own way meanwhile.
-    guard_->enter_raw();
-    if (display_) display_->resume();
+  if (TerminalGuard::take_continue() || away_) {
+    // Continued after Ctrl-Z or a stop from outside, or in the background
+    // (bg) till now: the shell's fg sends no signal to a running job, so
+    // this is looked at again every AWAY_CHECK_MS. In the foreground the
+    // terminal is taken again (the shell may have used it its own way
+    // meanwhile) and drawn afresh; in the background it stays the shell's.
+    away_ = !guard_->take();
+    if (!away_ && display_) display_->resume();
     next_frame_ = Clock::now();
   }
   if (TerminalGuard::take_resize() && display_) display_->update_size();
@@ -127,17 +146,24 @@ void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadl
     int timeout = deadline ? ms_until(now, *deadline) : -1;
     const int escape = keys_->ms_until_timeout(now);
     if (escape >= 0) timeout = timeout < 0 ? escape : std::min(timeout, escape);
-    pollfd fds[2] = {{keys_->fd(), POLLIN, 0}, {guard_->wake_fd(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeout);
+    if (away_) timeout = timeout < 0 ? AWAY_CHECK_MS : std::min(timeout, AWAY_CHECK_MS);
+    // In the background the keys are the shell's: only a signal is waited
+    // for.
+    pollfd fds[2] = {{guard_->wake_fd(), POLLIN, 0}, {keys_->fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, away_ ? 1 : 2, timeout);
     if (ready > 0) {
-      if (fds[1].revents != 0) guard_->drain();
-      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) keys_->read_some(got);
+      if (fds[0].revents != 0) guard_->drain();
+      if (!away_ && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
+        keys_->read_some(got);
     }
     keys_->check_timeout(Clock::now(), got);
   }
   take_keys(pc, got);
-  if (end_throws && keys_->ended() && pc.keys.empty())
+  if (end_throws && keys_->ended() && pc.keys.empty()) {
+    // A terminal that ends its input has gone away, as on a hangup.
+    if (keys_->from_terminal()) throw InputEnded{InputEnded::Why::HANGUP, SIGHUP};
     throw InputEnded{InputEnded::Why::END_OF_INPUT};
+  }
 }
 
 bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
@@ -151,6 +177,7 @@ bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
     if (bytes_->failed()) throw InputEnded{InputEnded::Why::OUTPUT_FAILED};
     return false;
   }
+  if (away_) return false;  // the screen is the shell's
   if (now < next_frame_) return before_block && display_->stale(pc);
   if (display_->stale(pc)) {
     display_->render(pc);

@@ -3,9 +3,10 @@
 //
 // Keyboard: a terminal is put into raw mode (terminal_guard.hpp) and its
 // bytes become PC keys (key_reader.hpp); a pipe or a file gives one key per
-// byte, when the program allows it. The end of input (end of file, a closed
-// terminal) ends the input once the keys already read are taken; a quit
-// signal (Ctrl-C, SIGTERM, SIGHUP, ...) ends it at once.
+// byte, when the program allows it. The end of input ends the input once
+// the keys already read are taken: for a pipe or a file as its end, for a
+// terminal (end of file, EIO) as a hangup, with SIGHUP. A quit signal
+// (Ctrl-C, SIGTERM, SIGHUP, ...) ends it at once.
 //
 // Screen: a terminal shows video RAM through curses (curses_display.hpp),
 // only when something changed: at once when the program waits for a key,
@@ -16,7 +17,11 @@
 // (byte_output.hpp).
 //
 // Ctrl-Z gives the terminal back and stops the program; when it continues
-// (fg) the terminal is taken again and the screen redrawn. Idle waits block
+// in the foreground (fg) the terminal is taken again and the screen
+// redrawn. Continued in the background (bg), the program neither draws nor
+// reads keys nor touches the terminal's settings until it is brought to the
+// foreground (it looks five times a second); a quit signal ends it there as
+// anywhere. Idle waits block
 // in poll(2) on standard input and the signal pipe, so an idle program uses
 // no CPU.
 #pragma once
@@ -95,6 +100,7 @@ class HostFrontEnd : public FrontEnd {
   std::unique_ptr<CursesDisplay> display_;
   std::unique_ptr<ByteOutput> bytes_;
   std::chrono::steady_clock::time_point next_frame_{};
+  bool away_ = false;  // in the background: the terminal is the shell's
   std::string error_;
 };
 

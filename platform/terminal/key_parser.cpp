@@ -36,9 +36,9 @@ constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> CTRL_CURSOR{{
     {scan::PGUP, 132},
 }};
 
-// A function or cursor key (character 0) with xterm modifiers applied. Keys
-// the BIOS gives no code of their own with that modifier arrive plain.
-KeyCode modified(std::uint8_t scan_code, int modifier) {
+}  // namespace
+
+KeyCode modified_key(std::uint8_t scan_code, int modifier) {
   const int bits = modifier > 1 ? modifier - 1 : 0;
   if (scan_code >= scan::F1 && scan_code <= scan::F10) {
     const int n = scan_code - scan::F1;
@@ -51,6 +51,8 @@ KeyCode modified(std::uint8_t scan_code, int modifier) {
   }
   return make_key(scan_code, 0);
 }
+
+namespace {
 
 // The parameters of a CSI or SS3 sequence: up to two decimal numbers
 // separated by ';'. Anything else (private markers, sub-parameters,
@@ -143,8 +145,9 @@ std::optional<std::uint8_t> tilde_key(int n) {
 KeyCode ascii_key(std::uint8_t b) {
   switch (b) {
     case '\r':
-    case '\n':
       return keys::ENTER;
+    case '\n':
+      return make_key(scan_for_char('j'), '\n');  // Ctrl+J (Enter sends CR)
     case 0x7F:
     case 0x08:
       return keys::BACKSPACE;
@@ -180,7 +183,64 @@ void KeyParser::alt(std::uint8_t ascii, std::vector<KeyCode>& out) {
   // Alt with anything else has no BIOS key: swallowed.
 }
 
+void KeyParser::use_entry_keys(std::vector<EntryKey> keys) {
+  entry_keys_.clear();
+  for (EntryKey& k : keys)
+    if (k.bytes.size() >= 2 && k.bytes[0] == static_cast<char>(ESC))
+      entry_keys_.push_back(std::move(k));
+}
+
+std::size_t KeyParser::entry_matches(const EntryKey*& exact) const {
+  exact = nullptr;
+  std::size_t count = 0;
+  for (const EntryKey& k : entry_keys_) {
+    if (k.bytes.compare(0, entry_held_.size(), entry_held_) != 0) continue;
+    ++count;
+    if (k.bytes.size() == entry_held_.size()) exact = &k;
+  }
+  return count;
+}
+
+void KeyParser::replay(std::vector<KeyCode>& out) {
+  matching_ = false;
+  for (const char c : entry_held_) machine(static_cast<std::uint8_t>(c), out);
+  entry_held_.clear();
+}
+
 void KeyParser::add(std::uint8_t byte, std::vector<KeyCode>& out) {
+  if (matching_) {
+    entry_held_ += static_cast<char>(byte);
+    const EntryKey* exact = nullptr;
+    const std::size_t count = entry_matches(exact);
+    if (exact != nullptr && count == 1) {
+      out.push_back(exact->key);
+      matching_ = false;
+      entry_held_.clear();
+    } else if (count == 0 && held_exact_ != nullptr) {
+      // A key that is also the start of a longer one, then something else:
+      // the key, and the byte afresh.
+      out.push_back(held_exact_->key);
+      held_exact_ = nullptr;
+      matching_ = false;
+      entry_held_.clear();
+      add(byte, out);
+      return;
+    } else if (count == 0) {
+      replay(out);
+    }
+    held_exact_ = matching_ ? exact : nullptr;
+    return;  // else more may come
+  }
+  if (byte == ESC && state_ == State::GROUND && !alt_prefix_ && !entry_keys_.empty()) {
+    matching_ = true;
+    held_exact_ = nullptr;
+    entry_held_.assign(1, static_cast<char>(ESC));
+    return;
+  }
+  machine(byte, out);
+}
+
+void KeyParser::machine(std::uint8_t byte, std::vector<KeyCode>& out) {
   switch (state_) {
     case State::GROUND:
       ground(byte, out);
@@ -263,6 +323,17 @@ void KeyParser::ground(std::uint8_t byte, std::vector<KeyCode>& out) {
     out.push_back(ascii_key(byte));
     return;
   }
+  if (charset_) {
+    const std::int16_t code = (*charset_)[byte - 0x80];
+    const bool swallow = alt_prefix_;
+    alt_prefix_ = false;
+    if (swallow) return;
+    if (code >= 0)
+      out.push_back(make_key(0, static_cast<std::uint8_t>(code)));
+    else if (code == NOT_A_CHARACTER)
+      alt(byte & 0x7F, out);
+    return;
+  }
   // A UTF-8 lead byte starts a character; a byte that cannot start one is
   // a key with the meta (8th) bit set.
   int needed = 0;
@@ -327,14 +398,15 @@ void KeyParser::finish_csi(std::uint8_t final_byte, std::vector<KeyCode>& out) {
   const auto params = parse_params(held_);
   if (!params) return;
   if (final_byte == '~') {
-    if (const auto key = tilde_key(params->first)) out.push_back(modified(*key, params->second));
+    if (const auto key = tilde_key(params->first))
+      out.push_back(modified_key(*key, params->second));
     return;
   }
   if (final_byte == 'Z') {  // Shift+Tab
     out.push_back(make_key(SHIFT_TAB_SCAN, 0));
     return;
   }
-  if (const auto key = cursor_final(final_byte)) out.push_back(modified(*key, params->second));
+  if (const auto key = cursor_final(final_byte)) out.push_back(modified_key(*key, params->second));
 }
 
 void KeyParser::finish_ss3(std::uint8_t final_byte, std::vector<KeyCode>& out) {
@@ -343,7 +415,7 @@ void KeyParser::finish_ss3(std::uint8_t final_byte, std::vector<KeyCode>& out) {
   // Some terminals put a modifier alone before the final byte (ESC O 5 P).
   const int modifier = params->count == 1 ? params->first : 1;
   if (const auto key = cursor_final(final_byte)) {
-    out.push_back(modified(*key, modifier));
+    out.push_back(modified_key(*key, modifier));
     return;
   }
   // The keypad in application mode.
@@ -357,6 +429,18 @@ void KeyParser::finish_ss3(std::uint8_t final_byte, std::vector<KeyCode>& out) {
 }
 
 void KeyParser::timeout(std::vector<KeyCode>& out) {
+  if (matching_) {
+    // An entry key that is also the start of a longer one ends here.
+    const EntryKey* exact = nullptr;
+    entry_matches(exact);
+    if (exact != nullptr) {
+      out.push_back(exact->key);
+      matching_ = false;
+      entry_held_.clear();
+      return;
+    }
+    replay(out);
+  }
   switch (state_) {
     case State::GROUND:
       return;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/console/redirected_keys.hpp"
@@ -19,6 +20,11 @@ class KeyReader {
   using Clock = std::chrono::steady_clock;
 
   KeyReader(int fd, bool from_terminal) : fd_(fd), from_terminal_(from_terminal) {}
+
+  // The terminal's own key strings (key_parser.hpp).
+  void use_entry_keys(std::vector<EntryKey> keys) { parser_.use_entry_keys(std::move(keys)); }
+  // The terminal's 8-bit character set (key_parser.hpp).
+  void use_byte_charset(const ByteCharset& charset) { parser_.use_byte_charset(charset); }
 
   int fd() const { return fd_; }
   bool from_terminal() const { return from_terminal_; }

@@ -18,8 +18,11 @@ static_assert(sizeof LOW_ASCII == 33 && sizeof LATIN_ASCII == 49 && sizeof GREEK
 // Codes 176-223 (shades, lines, corners, blocks): the line-drawing letter
 // and the ASCII stand-in.
 constexpr std::array<NarrowGlyph, 48> BOX{{
-    {'a', '#'}, {'a', '#'}, {'a', '#'},                          // B0-B2 shades
-    {'x', '|'}, {'u', '+'}, {'u', '+'}, {'u', '+'}, {'k', '+'},  // B3-B7
+    // B0-B2 shades: light and medium as the checkerboard, dark as the
+    // solid block, so that the active (light) and inactive (dark) view
+    // frames differ.
+    {'a', '#'}, {'a', '#'}, {'0', '#'}, {'x', '|'}, {'u', '+'},
+    {'u', '+'}, {'u', '+'}, {'k', '+'},                          // B3-B7
     {'k', '+'}, {'u', '+'}, {'x', '|'}, {'k', '+'}, {'j', '+'},  // B8-BC
     {'j', '+'}, {'j', '+'}, {'k', '+'},                          // BD-BF
     {'m', '+'}, {'v', '+'}, {'w', '+'}, {'t', '+'}, {'q', '-'},  // C0-C4

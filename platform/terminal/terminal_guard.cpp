@@ -39,10 +39,18 @@ char g_reset[256];
 volatile std::sig_atomic_t g_reset_length = 0;
 char g_enter[256];
 volatile std::sig_atomic_t g_enter_length = 0;
+char g_first[256];
+volatile std::sig_atomic_t g_first_length = 0;
 int g_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_quit = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_continued = 0;
+// The terminal is in the program's modes (raw, the display's enter bytes),
+// and the enter bytes are to be written when it is taken again after it was
+// given back.
+volatile std::sig_atomic_t g_held = 0;
+volatile std::sig_atomic_t g_enter_due = 0;
+volatile std::sig_atomic_t g_first_due = 1;  // never taken yet
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG];
 
@@ -54,26 +62,78 @@ void wake() {
   errno = saved_errno;
 }
 
-// Raw mode again, from a signal handler, with the bytes that take the
-// display back.
-void raw_now() {
-  for (int i = 0; i < g_tty_count; ++i)
-    if (g_ttys[i].raw_made) ::tcsetattr(g_ttys[i].fd, TCSANOW, &g_ttys[i].raw);
-  const std::sig_atomic_t length = g_enter_length;
+void write_display(const char* bytes, std::sig_atomic_t length) {
   if (length > 0 && g_display_fd >= 0) {
     [[maybe_unused]] const ssize_t n =
-        ::write(g_display_fd, g_enter, static_cast<std::size_t>(length));
+        ::write(g_display_fd, bytes, static_cast<std::size_t>(length));
   }
 }
 
-// The terminal as it was, from a signal handler.
-void restore_now() {
-  for (int i = 0; i < g_tty_count; ++i) ::tcsetattr(g_ttys[i].fd, TCSANOW, &g_ttys[i].saved);
-  const std::sig_atomic_t length = g_reset_length;
-  if (length > 0 && g_display_fd >= 0) {
-    [[maybe_unused]] const ssize_t n =
-        ::write(g_display_fd, g_reset, static_cast<std::size_t>(length));
+// Whether this process is in the foreground of every terminal it has (true
+// with none). A process in the background must not touch a terminal's
+// settings (the shell has it, and the call would stop the process with
+// SIGTTOU). A terminal that is not the controlling one (ENOTTY) has no
+// job control: it is always ours; one that has hung up (EIO) never is.
+bool in_foreground() {
+  for (int i = 0; i < g_tty_count; ++i) {
+    const pid_t group = ::tcgetpgrp(g_ttys[i].fd);
+    if (group == -1 ? errno != ENOTTY : group != ::getpgrp()) return false;
   }
+  return true;
+}
+
+// SIGTTOU held off from the foreground check to the end of the change, so
+// that a move to the background in between cannot stop the process.
+class TtouHeld {
+ public:
+  TtouHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  TtouHeld(const TtouHeld&) = delete;
+  TtouHeld& operator=(const TtouHeld&) = delete;
+  ~TtouHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+// Raw mode again, with the display's first bytes the first time and the
+// bytes that take it back when it was given back; only in the foreground.
+// False when the process is in the background. Async-signal-safe.
+bool take_now() {
+  const TtouHeld held;
+  if (!in_foreground()) return false;
+  for (int i = 0; i < g_tty_count; ++i)
+    if (g_ttys[i].raw_made) ::tcsetattr(g_ttys[i].fd, TCSANOW, &g_ttys[i].raw);
+  if (g_first_due)
+    write_display(g_first, g_first_length);
+  else if (g_enter_due)
+    write_display(g_enter, g_enter_length);
+  g_first_due = 0;
+  g_enter_due = 0;
+  g_held = 1;
+  return true;
+}
+
+// The terminal as it was: the leave bytes once, while the program holds it
+// (even when the shell has just taken the terminal, as when other
+// processes of the job stopped first: the display is still in the
+// program's modes), and the saved settings whenever the process is in the
+// foreground (a display library may have changed them before the terminal
+// was taken; a shell that takes the terminal from a stopped job sets its
+// own). Async-signal-safe.
+void restore_now() {
+  const TtouHeld held;
+  if (g_held) {
+    write_display(g_reset, g_reset_length);
+    g_enter_due = 1;
+  }
+  g_held = 0;
+  if (in_foreground())
+    for (int i = 0; i < g_tty_count; ++i) ::tcsetattr(g_ttys[i].fd, TCSANOW, &g_ttys[i].saved);
 }
 
 extern "C" void on_quit(int sig) {
@@ -97,7 +157,8 @@ extern "C" void on_resize(int) {
 
 // Ctrl-Z: the terminal is given back and the whole job stopped here, in the
 // handler, so that it happens at once whatever the program is doing; once
-// continued, the terminal is taken again and the front end told to redraw.
+// continued in the foreground, the terminal is taken again; in any case the
+// front end is told.
 extern "C" void on_suspend(int) {
   const int saved_errno = errno;
   restore_now();
@@ -116,7 +177,9 @@ extern "C" void on_suspend(int) {
   ::kill(0, SIGTSTP);  // stopped here until SIGCONT
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
   ::sigaction(SIGTSTP, &ours, nullptr);
-  raw_now();
+  // Continued in the background (bg), or to be ended (kill %1): the
+  // terminal stays the shell's.
+  if (g_quit == 0) take_now();
   g_continued = 1;
   wake();
   errno = saved_errno;
@@ -167,6 +230,22 @@ std::vector<int> quit_signals() {
 
 }  // namespace
 
+void TerminalGuard::wait_for_foreground(int fd) {
+  if (fd < 0 || !::isatty(fd)) return;
+  struct sigaction present {};
+  sigset_t mask;
+  if (::sigaction(SIGTTOU, nullptr, &present) != 0 || present.sa_handler == SIG_IGN) return;
+  if (::sigprocmask(SIG_BLOCK, nullptr, &mask) != 0 || sigismember(&mask, SIGTTOU)) return;
+  for (;;) {
+    const pid_t group = ::tcgetpgrp(fd);
+    if (group == -1 || group == ::getpgrp()) return;
+    ::kill(0, SIGTTOU);  // stopped here until continued
+    // A group no shell looks after (orphaned) is not stopped: look again
+    // in a while.
+    if (::tcgetpgrp(fd) != ::getpgrp()) ::usleep(200000);
+  }
+}
+
 TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
   bool expected = false;
   if (!g_active.compare_exchange_strong(expected, true)) {
@@ -181,6 +260,9 @@ TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
   g_quit = 0;
   g_resized = 0;
   g_continued = 0;
+  g_held = 0;
+  g_enter_due = 0;
+  g_first_due = 1;
   if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     error_ = std::string("cannot make a pipe: ") + std::strerror(errno);
     g_active = false;
@@ -207,7 +289,7 @@ TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
 
 TerminalGuard::~TerminalGuard() {
   if (!installed_) return;
-  leave_raw();
+  restore_now();
   for (int sig = 1; sig < NSIG; ++sig)
     if (g_installed[sig]) ::sigaction(sig, &g_previous[sig], nullptr);
   for (bool& b : g_installed) b = false;
@@ -216,6 +298,7 @@ TerminalGuard::~TerminalGuard() {
   g_pipe[0] = g_pipe[1] = -1;
   g_reset_length = 0;
   g_enter_length = 0;
+  g_first_length = 0;
   g_tty_count = 0;
   g_display_fd = -1;
   g_active = false;
@@ -225,24 +308,22 @@ bool TerminalGuard::has_terminal() const {
   return g_tty_count > 0;
 }
 
-void TerminalGuard::enter_raw() {
+bool TerminalGuard::take() {
   for (int i = 0; i < g_tty_count; ++i) {
     Tty& t = g_ttys[i];
-    if (!t.raw_made) {
-      if (::tcgetattr(t.fd, &t.raw) != 0) continue;
-      t.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-      t.raw.c_lflag |= ISIG;
-      t.raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
-      t.raw.c_cc[VMIN] = 1;
-      t.raw.c_cc[VTIME] = 0;
-      t.raw_made = true;
-    }
-    ::tcsetattr(t.fd, TCSADRAIN, &t.raw);
+    if (t.raw_made || ::tcgetattr(t.fd, &t.raw) != 0) continue;
+    t.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    t.raw.c_lflag |= ISIG;
+    t.raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    t.raw.c_cc[VMIN] = 1;
+    t.raw.c_cc[VTIME] = 0;
+    t.raw_made = true;
   }
+  return take_now();
 }
 
-void TerminalGuard::leave_raw() {
-  for (int i = 0; i < g_tty_count; ++i) ::tcsetattr(g_ttys[i].fd, TCSADRAIN, &g_ttys[i].saved);
+void TerminalGuard::give_back() {
+  restore_now();
 }
 
 namespace {
@@ -254,7 +335,9 @@ void keep(char (&buffer)[256], volatile std::sig_atomic_t& length, const std::st
 }
 }  // namespace
 
-void TerminalGuard::set_display_bytes(const std::string& leave, const std::string& enter) {
+void TerminalGuard::set_display_bytes(const std::string& leave, const std::string& enter,
+                                      const std::string& first) {
+  keep(g_first, g_first_length, first);
   keep(g_reset, g_reset_length, leave);
   keep(g_enter, g_enter_length, enter);
 }

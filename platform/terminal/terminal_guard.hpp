@@ -18,9 +18,12 @@
 //
 // SIGTSTP (Ctrl-Z) gives the terminal back in the handler (the saved
 // settings and the display's leave bytes), stops the whole job there, and
-// once continued takes the terminal again (raw mode, the display's enter
-// bytes); the front end then redraws, as after any SIGCONT. SIGWINCH is
-// noted for the front end.
+// once continued in the foreground takes the terminal again (raw mode, the
+// display's enter bytes); the front end then redraws, as after any SIGCONT.
+// A process in the background never touches the terminal's settings or
+// writes these bytes: continued there (bg), or ended there by a signal
+// (kill %1 on a stopped job), it leaves the terminal to the shell. SIGWINCH
+// is noted for the front end.
 #pragma once
 
 #include <termios.h>
@@ -37,25 +40,39 @@ class TerminalGuard {
   TerminalGuard(int key_fd, int display_fd);
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;
-  // Restores the saved settings and the previous handlers.
+  // Gives the terminal back (as give_back()) and restores the previous
+  // handlers.
   ~TerminalGuard();
+
+  // Before a guard is made: a process started in the background stops, as
+  // one that writes the terminal's settings there does, until the shell
+  // brings it to the foreground (nothing is saved or set meanwhile, and a
+  // signal ends it as usual). Nothing for a terminal that is not the
+  // controlling one, or when SIGTTOU is ignored or blocked.
+  static void wait_for_foreground(int fd);
 
   bool installed() const { return installed_; }
   const std::string& error() const { return error_; }
   bool has_terminal() const;
 
   // Keys one at a time without echo or line editing, and Ctrl-S, Ctrl-Q and
-  // Ctrl-V as keys; Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals. The
-  // first call takes the terminal's present settings as its base (a display
-  // library may have set its output modes by then).
-  void enter_raw();
-  // The saved settings again.
-  void leave_raw();
+  // Ctrl-V as keys; Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals; and
+  // the display's enter bytes when it was given back. The first call takes
+  // the terminal's present settings as its base (a display library may have
+  // set its output modes by then). Only in the foreground: false, with
+  // nothing done, when the process is in the background.
+  bool take();
+  // The display's leave bytes and the saved settings, once, when the
+  // process has the terminal in the foreground (else the terminal is the
+  // shell's and stays as it is).
+  void give_back();
 
-  // Bytes written to the display to give it back (on a fault, a second
-  // quit signal, Ctrl-Z) and to take it again (after Ctrl-Z), at most 255
-  // each: set once the terminal's capabilities are known.
-  void set_display_bytes(const std::string& leave, const std::string& enter);
+  // Bytes written to the display to give it back (at the end, on a fault, a
+  // second quit signal, Ctrl-Z), to take it again (after Ctrl-Z) and to
+  // take it the first time, at most 255 each: set once the terminal's
+  // capabilities are known, before the first take().
+  void set_display_bytes(const std::string& leave, const std::string& enter,
+                         const std::string& first);
 
   // Readable when a signal came; drain() empties it.
   int wake_fd() const;

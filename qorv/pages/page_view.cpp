@@ -32,9 +32,13 @@ bool is_key(KeyCode key, std::uint8_t scan_code, std::uint8_t ch) {
   return platform::key_scan(key) == scan_code && platform::key_char(key) == ch;
 }
 
-// Puts on the screen what the steps since the last look have drawn.
+// Puts on the screen what the steps since the last look have drawn, with
+// the cursor hidden again as after every line drawn.
 void bring_up_to_date(ProgramState& ps, ViewRun& run) {
-  run.rows.show();
+  if (run.rows.pending()) {
+    run.rows.show();
+    hide_cursor(ps.pc);
+  }
   if (ps.printer_stopped) write_printer_failure(ps);
 }
 

@@ -12,7 +12,9 @@ int run_qorv(ProgramState& ps, bool black_and_white) {
     if (ready_for_keys(ps)) run_key_loop(ps);
   } catch (const platform::InputEnded& end) {
     // Ends as the exit command does; a signal gives its own status.
-    if (end.why == platform::InputEnded::Why::INTERRUPTED) status = 128 + end.signal;
+    if (end.why == platform::InputEnded::Why::INTERRUPTED ||
+        end.why == platform::InputEnded::Why::HANGUP)
+      status = 128 + end.signal;
     if (end.why == platform::InputEnded::Why::OUTPUT_FAILED) status = 1;
   }
   exit_sequence(ps);

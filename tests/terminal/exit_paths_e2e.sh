@@ -3,7 +3,8 @@
 # `stty -g`, the normal screen (not the alternate one) and the cursor shown.
 # The ways: its exit key Z, Ctrl-C, Ctrl-\ (SIGQUIT), Ctrl-Z then fg then Z,
 # and SIGTERM, SIGHUP and SIGQUIT sent from outside; each with its exit
-# status. Usage: exit_paths_e2e.sh PROGRAM READY_TEXT
+# status. A terminal type without an alternate screen is left blank.
+# Usage: exit_paths_e2e.sh PROGRAM READY_TEXT
 #   READY_TEXT: what the program's first screen shows when it is drawn.
 set -euo pipefail
 program=$(realpath "$1")
@@ -67,5 +68,14 @@ for sig in TERM HUP QUIT; do
   case $sig in TERM) status=143 ;; HUP) status=129 ;; QUIT) status=131 ;; esac
   finished "SIG$sig" "$status"
 done
+
+# A terminal type without an alternate screen: the screen is cleared at the
+# end and the shell goes on from the top left.
+tmux_run "clear; TERM=linux $program; echo ended-\$?"
+tmux_wait_for "$ready"
+tmux_keys Z
+tmux_wait_for "ended-0"
+[ "$(tmux_row 0)" = "ended-0" ] || fail "TERM=linux: the old screen stayed"
+[ -z "$(tmux_screen | sed -n '3,$p' | tr -d '[:space:]')" ] || fail "TERM=linux: the old screen stayed"
 
 echo "exit paths of $(basename "$program"): all checks passed"

@@ -22,121 +22,32 @@
 
 #include "platform/console/console.hpp"
 #include "platform/pc.hpp"
+#include "tests/terminal/pty_child.hpp"
 
 namespace platform::terminal {
 namespace {
 
-constexpr int OPEN_FAILED = 90;
+using pty_child::ChildRun;
+using pty_child::OPEN_FAILED;
+using pty_child::run_on_terminal;
+using pty_child::same_modes;
+using pty_child::turned_off_last;
+
 constexpr int RETURNED = 91;
 
-// What a child that ran the front end left.
-struct ChildRun {
-  int status = 0;      // from waitpid
-  std::string output;  // all it wrote to the terminal
-  termios before{};
-  termios after{};
-  termios during{};  // as the parent saw it while the child waited
-  bool saw_during = false;
-};
-
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc);
-}
-
-// Opens the front end on the child's standard input and output (a terminal
-// of 80x25 with TERM=xterm), runs body with it and the PC, then closes it
-// and exits with body's result.
-[[noreturn]] void child_main(int slave, const std::function<int(Pc&, HostFrontEnd&)>& body) {
-  ::dup2(slave, 0);
-  ::dup2(slave, 1);
-  ::setenv("TERM", "xterm", 1);
-  ::setenv("LC_ALL", "C.UTF-8", 1);
-  int status = 0;
-  {
-    Pc pc;
-    FrontEndOptions options;
-    options.program = "probe";
-    std::string error;
-    std::unique_ptr<HostFrontEnd> front_end = HostFrontEnd::open(options, error);
-    if (!front_end) ::_exit(OPEN_FAILED);
-    pc.attach(front_end.get());
-    status = body(pc, *front_end);
-    pc.attach(nullptr);
-  }
-  ::_exit(status);
-}
-
-// Runs body in a child on a new pseudo-terminal; parent_side runs while the
-// child does (given the child's pid and the master side).
-ChildRun run_on_terminal(const std::function<int(Pc&, HostFrontEnd&)>& body,
-                         const std::function<void(pid_t, int)>& parent_side = {}) {
-  ChildRun run;
-  int master = -1;
-  int slave = -1;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty failed";
-    return run;
-  }
-  ::tcgetattr(slave, &run.before);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(master);
-    child_main(slave, body);
-  }
-  ::fcntl(master, F_SETFL, O_NONBLOCK);
-  const auto read_master = [&] {
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(master, buf, sizeof buf)) > 0)
-      run.output.append(buf, static_cast<std::size_t>(n));
-  };
-  // Until the child shows its screen (or ends).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (run.output.find("\x1b[?1049h") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    ::poll(&p, 1, 20);
-    read_master();
-    if (::waitpid(child, &run.status, WNOHANG) == child) {
-      read_master();
-      ::tcgetattr(slave, &run.after);
-      ::close(master);
-      ::close(slave);
-      return run;
-    }
-  }
-  ::usleep(50000);
-  read_master();
-  run.saw_during = ::tcgetattr(slave, &run.during) == 0;
-  if (parent_side) parent_side(child, master);
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    ::poll(&p, 1, 20);
-    read_master();
-    if (::waitpid(child, &run.status, WNOHANG) == child) break;
-    if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(10)) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &run.status, 0);
-      ADD_FAILURE() << "the child did not end";
-      break;
-    }
-  }
-  read_master();
-  ::tcgetattr(slave, &run.after);
-  ::close(master);
-  ::close(slave);
-  return run;
-}
-
-// The last time `on` was sent, `off` was sent after it.
-bool turned_off_last(const std::string& out, const std::string& on, const std::string& off) {
-  const std::size_t last_on = out.rfind(on);
-  const std::size_t last_off = out.rfind(off);
-  return last_off != std::string::npos && (last_on == std::string::npos || last_off > last_on);
+// xterm's meta-sends-Escape and keypad-transmit modes were set after the
+// private modes were saved, and the modes restored after they were last
+// set, with keypad-transmit turned off.
+bool modes_set_and_put_back(const std::string& out) {
+  const std::string save = "\x1b[?1;12;25;66;1036s";
+  const std::string restore = "\x1b[?1;12;25;66;1036r";
+  const std::size_t saved = out.find(save);
+  const std::size_t meta = out.find("\x1b[?1036h");
+  const std::size_t keypad = out.find("\x1b[?1h\x1b=");
+  return saved != std::string::npos && meta != std::string::npos && keypad != std::string::npos &&
+         saved < meta && saved < keypad && turned_off_last(out, "\x1b[?1036h", restore) &&
+         turned_off_last(out, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>") &&
+         turned_off_last(out, save, restore);
 }
 
 // Waits for a key; the status says how the wait ended.
@@ -163,9 +74,15 @@ TEST(HostFrontEnd, RawWhileRunningAndRestoredAfter) {
   EXPECT_EQ(run.during.c_iflag & IXON, 0u);  // Ctrl-S is a key
   EXPECT_TRUE(same_modes(run.before, run.after));
   EXPECT_TRUE(turned_off_last(run.output, "\x1b[?1049h", "\x1b[?1049l"));  // normal screen back
-  // Alt sends Esc while it runs, and not after.
-  EXPECT_NE(run.output.find("\x1b[?1036h"), std::string::npos);
-  EXPECT_TRUE(turned_off_last(run.output, "\x1b[?1036h", "\x1b[?1036l"));
+  // Alt sends Esc and the keypad transmits while it runs; after, both are
+  // as they were.
+  EXPECT_TRUE(modes_set_and_put_back(run.output));
+  // The screen is cleared after the last frame, before the normal screen
+  // comes back (a terminal without an alternate screen is left blank).
+  const std::size_t cleared = run.output.rfind("\x1b[H\x1b[2J");
+  ASSERT_NE(cleared, std::string::npos);
+  EXPECT_GT(cleared, run.output.rfind('Q'));
+  EXPECT_LT(cleared, run.output.rfind("\x1b[?1049l"));
 }
 
 struct SignalCase {
@@ -188,7 +105,7 @@ TEST_P(EverySignal, LeavesTheTerminalAsItWas) {
   EXPECT_TRUE(same_modes(run.before, run.after)) << "signal " << sig;
   EXPECT_TRUE(turned_off_last(run.output, "\x1b[?1049h", "\x1b[?1049l")) << "signal " << sig;
   EXPECT_TRUE(turned_off_last(run.output, "\x1b[?25l", "\x1b[?25h")) << "signal " << sig;
-  EXPECT_TRUE(turned_off_last(run.output, "\x1b[?1036h", "\x1b[?1036l")) << "signal " << sig;
+  EXPECT_TRUE(modes_set_and_put_back(run.output)) << "signal " << sig;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EverySignal,

@@ -42,8 +42,13 @@ done
 check "qorv3 <&-" 0 'timeout 10 "$qorv3" <&- >"$work/closed-in.out"'
 [ "$(tail -c 10 "$work/closed-in.out" | od -An -c | tr -d ' \n')" = '033[1;1H033[2J' ] ||
   fail "qorv3 <&- did not end as Z does"
-# Output or error output closed: the screen goes nowhere, the run is whole.
-check "qorv3 >&-" 0 'timeout 10 "$qorv3" >&- <<<"Z"'
+# Output closed: the first screen bytes fail as on a closed descriptor;
+# the help text too. Error output closed: the run is whole.
+for args in "" --help; do
+  check "qorv3 $args >&-" 1 'timeout 10 "$qorv3" $args >&- 2>"$work/err" <<<"Z"'
+  grep -qx "qorv3: standard output: Bad file descriptor" "$work/err" ||
+    fail "qorv3 $args >&- said: $(cat "$work/err")"
+done
 check "qorv3 2>&-" 0 'timeout 10 "$qorv3" 2>&- >/dev/null <<<"Z"'
 # qorv needs a terminal: without one it says so, also with its input closed.
 check "qorv <&-" 1 'timeout 10 "$qorv" <&- 2>"$work/err"'

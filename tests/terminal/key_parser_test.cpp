@@ -84,7 +84,7 @@ const Case KEY_CASES[] = {
     {"keypad_minus", "\x1bOm", {key_for_char('-')}},
     // Single bytes.
     {"cr", "\r", {keys::ENTER}},
-    {"lf", "\n", {keys::ENTER}},
+    {"lf_is_ctrl_j", "\n", {make_key(36, 10)}},
     {"del_byte", "\x7f", {keys::BACKSPACE}},
     {"bs_byte", "\x08", {keys::BACKSPACE}},
     {"tab", "\t", {keys::TAB}},

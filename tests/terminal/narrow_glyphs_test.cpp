@@ -53,8 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{0xCC, 't', '+'}, GlyphCase{0xB9, 'u', '+'}, GlyphCase{0xCB, 'w', '+'},
         GlyphCase{0xCA, 'v', '+'}, GlyphCase{0xCE, 'n', '+'}, GlyphCase{0xD8, 'n', '+'},
         GlyphCase{0xB5, 'u', '+'}, GlyphCase{0xD2, 'w', '+'},
-        // The shades of the view frames and the blocks.
-        GlyphCase{0xB0, 'a', '#'}, GlyphCase{0xB1, 'a', '#'}, GlyphCase{0xB2, 'a', '#'},
+        // The shades of the view frames (light: active, dark: inactive, which
+        // must look different) and the blocks.
+        GlyphCase{0xB0, 'a', '#'}, GlyphCase{0xB1, 'a', '#'}, GlyphCase{0xB2, '0', '#'},
         GlyphCase{0xDB, '0', '#'}, GlyphCase{0xDF, '0', '#'},
         // Signs the line-drawing set has.
         GlyphCase{0xF8, 'f', 'o'}, GlyphCase{0xF1, 'g', '+'}, GlyphCase{0xFA, '~', '.'},

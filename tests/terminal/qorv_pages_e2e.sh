@@ -65,6 +65,7 @@ tmux_keys PageDown
 tmux_wait_for "     257  "
 [ "$(page_line 4)" = "     257  30 32 35 2E 6C 69 6E 65 20 30 30 32 36 2E 6C 69   025.line 0026.li" ] ||
   fail "after PgDn: $(page_line 4)"
+tmux_wait_display '#{cursor_flag}' 0 # no cursor on the page's frame
 for r in $(seq 4 19); do shown+=("$(page_line "$r")"); done
 tmux_keys Escape  # back to the form; what was printed has gone out
 tmux_wait_for "FILE DUMP:   OFF"

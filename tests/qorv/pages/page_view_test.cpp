@@ -66,6 +66,7 @@ TEST_F(PageViewTest, PagingThroughTheWholeBuffer) {
       EXPECT_EQ(label(19), first + 240);
       EXPECT_EQ(ps.page_top, first);
       EXPECT_EQ(ps.page_bottom, first + 256);
+      EXPECT_FALSE(pc.video.cursor_on_screen());  // hidden after every step
     };
   };
   at_next_wait(top_is(0), keys::PGDN);

@@ -1,0 +1,16 @@
+// The key strings of the terminal's terminfo entry as PC keys: the cursor
+// and editing keys, F1 to F10, Shift+Tab, and the modified cursor keys the
+// entry names (kLFT5 and the like: xterm's modifier numbers 2 to 8).
+#pragma once
+
+#include <vector>
+
+#include "platform/terminal/key_parser.hpp"
+
+namespace platform::terminal {
+
+// From the entry curses has loaded (newterm or setupterm must have been
+// called); the strings the entry lacks are left out.
+std::vector<EntryKey> terminfo_keys();
+
+}  // namespace platform::terminal
