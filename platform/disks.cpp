@@ -8,32 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/journal/unique_fd.hpp"
 
 namespace platform {
 namespace {
 
-// Closes the descriptor it holds; close() reports whether closing worked.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+using Fd = journal::UniqueFd;
 
 struct Geometry {
   unsigned sector_size = 512;
@@ -178,6 +162,11 @@ DiskStatus HostDisks::write_sector(int drive, std::uint16_t sector,
   if (!inside(g, sector, 1)) return DiskStatus::failure(DiskError::SECTOR_NOT_FOUND);
   if (in.size() < g.sector_size) return DiskStatus::failure(DiskError::WRITE_FAULT);
   const off_t base = static_cast<off_t>(sector) * g.sector_size;
+  journal::Pending entry;
+  if (journal_ != nullptr && !announced(drive, sector) &&
+      !journal_->begin(fd.get(), *path, static_cast<std::uint64_t>(base), in.first(g.sector_size),
+                       entry))
+    return DiskStatus::failure(DiskError::WRITE_FAULT);
   std::size_t done = 0;
   while (done < g.sector_size) {
     const ssize_t n =
@@ -188,7 +177,39 @@ DiskStatus HostDisks::write_sector(int drive, std::uint16_t sector,
   }
   if (::fsync(fd.get()) != 0) return DiskStatus::failure(DiskError::WRITE_FAULT);
   if (!fd.close()) return DiskStatus::failure(DiskError::WRITE_FAULT);
+  if (journal_ != nullptr) journal_->complete(entry);
+  if (announced(drive, sector)) ++announced_.written;
   return DiskStatus::success();
+}
+
+DiskStatus HostDisks::begin_writes(int drive, std::uint32_t first, unsigned count,
+                                   std::span<const std::uint8_t> in) {
+  announced_ = Announced{};
+  if (journal_ == nullptr || !journal_->on()) return DiskStatus::success();
+  // A drive that cannot be reached, and sectors beyond its end, fail on
+  // their own when they are written; the entry covers the ones inside.
+  const auto path = path_of(drive);
+  if (!path) return DiskStatus::success();
+  Fd fd(open_device(*path, O_RDONLY));
+  Geometry g;
+  if (!fd.valid() || !probe(fd.get(), g)) return DiskStatus::success();
+  const std::uint64_t inside_sectors = g.size / g.sector_size;
+  if (first >= inside_sectors) return DiskStatus::success();
+  const std::uint64_t n =
+      std::min<std::uint64_t>({count, inside_sectors - first, in.size() / g.sector_size});
+  if (n == 0) return DiskStatus::success();
+  Announced a{drive, first, n, 0, {}};
+  if (!journal_->begin(fd.get(), *path, std::uint64_t{first} * g.sector_size,
+                       in.first(static_cast<std::size_t>(n * g.sector_size)), a.entry))
+    return DiskStatus::failure(DiskError::WRITE_FAULT);
+  announced_ = a;
+  return DiskStatus::success();
+}
+
+void HostDisks::end_writes() {
+  if (journal_ != nullptr && announced_.written == announced_.count)
+    journal_->complete(announced_.entry);
+  announced_ = Announced{};
 }
 
 }  // namespace platform

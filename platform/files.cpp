@@ -122,6 +122,15 @@ FileIo HostFiles::read(int handle, std::span<std::uint8_t> out) {
 FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
   FileIo io;
   if (!known(handle)) return {0, false};
+  journal::Pending entry;
+  if (journal_ != nullptr) {
+    const off_t at = ::lseek(handle, 0, SEEK_CUR);
+    if (at < 0) return fail("cannot tell"), FileIo{0, false};
+    if (!journal_->begin(handle, open_[handle].path, static_cast<std::uint64_t>(at), in, entry)) {
+      error_ = journal_->failure();
+      return {0, false};
+    }
+  }
   while (io.moved < in.size()) {
     const ssize_t n = ::write(handle, in.data() + io.moved, in.size() - io.moved);
     if (n < 0 && errno == EINTR) continue;
@@ -134,6 +143,7 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
   }
   // A device that takes no sync (a terminal, /dev/null) has nothing to put down.
   if (::fsync(handle) != 0 && errno != EINVAL && errno != EROFS) io.ok = fail("cannot sync");
+  if (io.ok && journal_ != nullptr) journal_->complete(entry);
   return io;
 }
 

@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 
+#include "platform/journal/journal.hpp"
+
 namespace platform {
 
 enum class FileAccess { READ, WRITE, READ_WRITE };
@@ -41,7 +43,8 @@ class FileService {
   virtual FileIo read(int handle, std::span<std::uint8_t> out) = 0;
   // Writes all of in and puts it on the device (synced) before it returns;
   // moved counts the bytes the file took, also when ok is false. Writing
-  // past the end extends the file.
+  // past the end extends the file. A write the journal of writes cannot
+  // record is not done.
   virtual FileIo write(int handle, std::span<const std::uint8_t> in) = 0;
   // Whether the name the file was opened by still names this same file (it
   // was not deleted, renamed or replaced since).
@@ -84,6 +87,10 @@ class HostFiles : public FileService {
   HostFiles& operator=(const HostFiles&) = delete;
   ~HostFiles() override;
 
+  // Each write is first recorded in the journal, which must outlive this;
+  // none when it is null.
+  void set_journal(journal::Journal* j) { journal_ = j; }
+
   // The host path that a DOS name stands for.
   std::string host_path(const std::string& dos_name) const;
 
@@ -109,6 +116,7 @@ class HostFiles : public FileService {
   std::string base_dir_;
   std::map<int, Opened> open_;
   std::string error_;
+  journal::Journal* journal_ = nullptr;
 };
 
 }  // namespace platform

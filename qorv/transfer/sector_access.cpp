@@ -1,6 +1,7 @@
 // The sector path of the transfers: whole logical sectors, one disk call
 // each, between a drive and buffer positions. Sector numbers are 16-bit
 // and wrap (sector 65535 is followed by sector 0).
+#include <algorithm>
 #include <vector>
 
 #include "platform/disks.hpp"
@@ -43,6 +44,19 @@ void sector_transfer(ProgramState& ps, TransferDirection direction) {
   panel_text(ps, 10, 1, panel_attr, "BYTE/EA: %5u", bytes_per_sector);
   if (!confirm_transfer(ps, direction, 11)) return;
 
+  // The sectors of a WRITE are one entry in the journal of writes: those
+  // whose numbers follow on without wrapping and that end inside the buffer.
+  platform::SectorWrites writes(disks);
+  if (!read) {
+    const std::uint32_t n = std::min({std::uint32_t{ps.sector_count}, 65536u - ps.sector_start,
+                                      (BUFFER_BYTES - ps.sector_buffer_start) / bytes_per_sector});
+    std::vector<std::uint8_t> all(std::size_t{n} * bytes_per_sector);
+    read_source(ps, ps.sector_buffer_start, all);
+    if (const platform::DiskStatus st = writes.begin(drive, ps.sector_start, n, all); !st.ok) {
+      panel_text(ps, 14, 1, ps.highlight_attr, "@: %5u", 0u);
+      return show_error(ps, disk_error_code(static_cast<std::uint8_t>(st.error)));
+    }
+  }
   std::vector<std::uint8_t> sector(bytes_per_sector);
   for (std::uint16_t i = 0; i < ps.sector_count; ++i) {
     const auto number = static_cast<std::uint16_t>(ps.sector_start + i);

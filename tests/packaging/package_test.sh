@@ -5,6 +5,7 @@
 # dpkg (into a private root, so the machine's own is untouched); both
 # manual pages pass groff's checks. Usage: package_test.sh BUILD_DIR
 set -euo pipefail
+export QORV_JOURNAL=off
 build=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qorv-package.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
