@@ -26,6 +26,9 @@ using Fd = UniqueFd;
 // segment of its own), so the cap drops at most an eighth of the journal
 // more than it must.
 constexpr std::uint64_t SEGMENTS_PER_CAP = 8;
+// A segment grows by a sixteenth of its largest size at a time, at most
+// by this much.
+constexpr std::uint64_t MAX_GROWTH = 1ULL << 20;
 
 std::string host_reason(const std::string& what) {
   return what + ": " + std::strerror(errno);
@@ -104,8 +107,13 @@ struct Scan {
   std::vector<std::pair<std::uint64_t, EntryHeader>> entries;  // where, and the header
   std::uint64_t end = 0;                                       // after the last whole entry
   std::uint64_t size = 0;                                      // of the file
+  bool cut_off = false;  // a truncated entry follows `end`, not zeros
   std::string problem;
 };
+
+bool zeros(std::span<const std::uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
 
 bool read_at(int fd, std::uint64_t at, std::vector<std::uint8_t>& out) {
   std::string ignored;
@@ -113,8 +121,9 @@ bool read_at(int fd, std::uint64_t at, std::vector<std::uint8_t>& out) {
   return read_range(fd, at, wanted, out, ignored) && out.size() == wanted;
 }
 
-// The entries of a segment by their headers. What follows the last whole
-// entry is a truncated entry: the journal was cut off while it was written.
+// The entries of a segment by their headers. They end at zeros (room made
+// ahead for entries to come) or at the file's end; anything else there is a
+// truncated entry: the journal was cut off while it was written.
 Scan scan_segment(int fd) {
   Scan s;
   const std::int64_t size = target_size(fd);
@@ -131,12 +140,20 @@ Scan scan_segment(int fd) {
   s.problem = check_segment_header(head);
   if (!s.problem.empty()) return s;
   std::uint64_t at = SEGMENT_HEADER_BYTES;
-  std::vector<std::uint8_t> bytes(ENTRY_HEADER_BYTES);
-  while (at + ENTRY_HEADER_BYTES <= s.size) {
-    bytes.resize(ENTRY_HEADER_BYTES);
-    if (!read_at(fd, at, bytes)) break;
+  std::vector<std::uint8_t> bytes;
+  while (at < s.size) {
+    bytes.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(ENTRY_HEADER_BYTES, s.size - at)));
+    if (!read_at(fd, at, bytes)) {
+      s.cut_off = true;
+      break;
+    }
+    if (zeros(std::span(bytes).first(std::min<std::size_t>(4, bytes.size())))) break;
     const auto h = decode_entry_header(bytes);
-    if (!h || at + h->length > s.size) break;
+    if (!h || at + h->length > s.size) {
+      s.cut_off = true;
+      break;
+    }
     s.entries.emplace_back(at, *h);
     at += h->length;
   }
@@ -144,10 +161,84 @@ Scan scan_segment(int fd) {
   return s;
 }
 
+// Fills [from, to) of fd with zeros.
+bool write_zeros(int fd, std::uint64_t from, std::uint64_t to, std::string& why) {
+  static const std::vector<std::uint8_t> block(64 * 1024, 0);
+  for (std::uint64_t at = from; at < to;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), to - at));
+    if (!write_range(fd, at, std::span(block).first(n), why)) return false;
+    at += n;
+  }
+  return true;
+}
+
 std::optional<Entry> read_entry(int fd, std::uint64_t at, const EntryHeader& h) {
   std::vector<std::uint8_t> bytes(h.length);
   if (!read_at(fd, at, bytes)) return std::nullopt;
   return decode_entry(bytes);
+}
+
+// Whether the segment still ends where this program's last entry ended:
+// its header is this format's and no entry follows that one. Its size goes
+// to t.file_size.
+bool ends_where_left(Tail& t) {
+  Fd seg(::open(t.segment.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!seg.valid()) return false;
+  const std::int64_t size = target_size(seg.get());
+  std::vector<std::uint8_t> head(SEGMENT_HEADER_BYTES), next(4);
+  if (size < 0 || static_cast<std::uint64_t>(size) < t.size || !read_at(seg.get(), 0, head) ||
+      !check_segment_header(head).empty())
+    return false;
+  t.file_size = static_cast<std::uint64_t>(size);
+  if (t.size == t.file_size) return true;
+  next.resize(static_cast<std::size_t>(std::min<std::uint64_t>(4, t.file_size - t.size)));
+  return read_at(seg.get(), t.size, next) && zeros(next);
+}
+
+// Finds the end of the last segment, cutting off a truncated entry there
+// (total drops by its bytes), and the newest entry's number.
+bool find_tail(const std::vector<Segment>& segments, Tail& tail, std::uint64_t& total,
+               std::string& why) {
+  const std::string& path = segments.back().path;
+  Fd seg(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+  if (!seg.valid()) {
+    why = host_reason("cannot open " + path);
+    return false;
+  }
+  Scan last = scan_segment(seg.get());
+  if (!last.problem.empty()) {
+    why = path + ": " + last.problem;
+    return false;
+  }
+  if (!last.entries.empty() &&
+      !read_entry(seg.get(), last.entries.back().first, last.entries.back().second)) {
+    last.end = last.entries.back().first;
+    last.entries.pop_back();
+    last.cut_off = true;
+  }
+  if (last.cut_off) {
+    if (::ftruncate(seg.get(), static_cast<off_t>(last.end)) != 0) {
+      why = host_reason("cannot cut off a truncated entry in " + path);
+      return false;
+    }
+    total -= last.size - last.end;
+    last.size = last.end;
+  }
+  tail = Tail{path, last.end, last.size, 0, !last.entries.empty()};
+  if (tail.has_entries) {
+    tail.last_number = last.entries.back().second.number;
+    return true;
+  }
+  // An empty last segment: the newest number is in an earlier one.
+  for (auto s = segments.rbegin() + 1; s != segments.rend(); ++s) {
+    Fd earlier(::open(s->path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!earlier.valid()) continue;
+    const Scan scan = scan_segment(earlier.get());
+    if (scan.entries.empty()) continue;
+    tail.last_number = scan.entries.back().second.number;
+    break;
+  }
+  return true;
 }
 
 }  // namespace
@@ -225,7 +316,7 @@ bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
   e.offset = offset;
   e.range = range == 0 ? new_bytes.size() : range;
   e.new_length = new_bytes.size();
-  e.new_hash = fnv1a(new_bytes);
+  e.new_hash = hash_bytes(new_bytes);
   e.program = program_;
   e.target = *target;
   const std::int64_t size = target_size(fd);
@@ -235,7 +326,8 @@ bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
   if (!read_range(fd, offset, e.range, e.old_bytes, why))
     return fail(why + " (" + target->path + ")");
 
-  const std::uint64_t bytes = encode_entry(e).size();
+  const std::uint64_t bytes =
+      ENTRY_HEADER_BYTES + e.program.size() + e.target.path.size() + e.old_bytes.size();
   if (bytes + SEGMENT_HEADER_BYTES > settings_.cap)
     return fail("an entry of " + std::to_string(bytes) + " bytes does not fit its cap of " +
                 std::to_string(settings_.cap) + " bytes (QORV_JOURNAL_MAX)");
@@ -249,47 +341,37 @@ bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
     struct stat st {};
     if (::stat(s.path.c_str(), &st) == 0) total += static_cast<std::uint64_t>(st.st_size);
   }
-  // The last segment: its torn tail goes, its last number is the latest.
-  Scan last;
+  // Where the next entry goes and its number; known without reading the
+  // segment again when nothing was added since this program's last entry.
+  Tail tail;
   if (!segments.empty()) {
-    Fd seg(::open(segments.back().path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!seg.valid()) return fail(host_reason("cannot open " + segments.back().path));
-    last = scan_segment(seg.get());
-    if (!last.problem.empty()) return fail(segments.back().path + ": " + last.problem);
-    if (!last.entries.empty() &&
-        !read_entry(seg.get(), last.entries.back().first, last.entries.back().second)) {
-      last.end = last.entries.back().first;
-      last.entries.pop_back();
-    }
-    if (last.end < last.size) {
-      if (::ftruncate(seg.get(), static_cast<off_t>(last.end)) != 0)
-        return fail(host_reason("cannot cut off a truncated entry in " + segments.back().path));
-      total -= last.size - last.end;
-      last.size = last.end;
-    }
+    const bool unchanged = tail_.segment == segments.back().path && ends_where_left(tail_);
+    if (unchanged)
+      tail = tail_;
+    else if (!find_tail(segments, tail, total, why))
+      return fail(why);
   }
-  for (auto s = segments.rbegin(); s != segments.rend() && e.number == 0; ++s) {
-    if (s == segments.rbegin()) {
-      if (!last.entries.empty()) e.number = last.entries.back().second.number + 1;
-      continue;
-    }
-    Fd seg(::open(s->path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!seg.valid()) continue;
-    const Scan earlier = scan_segment(seg.get());
-    if (!earlier.entries.empty()) e.number = earlier.entries.back().second.number + 1;
-  }
-  if (e.number == 0) e.number = 1;
+  e.number = tail.last_number + 1;
 
   const std::vector<std::uint8_t> encoded = encode_entry(e);
   const std::uint64_t segment_max = std::max<std::uint64_t>(settings_.cap / SEGMENTS_PER_CAP, 1);
   const bool fresh =
-      segments.empty() || (!last.entries.empty() && last.size + encoded.size() > segment_max);
+      segments.empty() || (tail.has_entries && tail.size + encoded.size() > segment_max);
   if (fresh) {
     const std::uint64_t n = segments.empty() ? 1 : segments.back().number + 1;
     segments.push_back({n, segment_path(settings_.folder, n)});
-    total += SEGMENT_HEADER_BYTES;
+    tail = Tail{segments.back().path, SEGMENT_HEADER_BYTES, 0, tail.last_number, false};
   }
-  total += encoded.size();
+  // Room is made ahead, in zeros, so that most entries overwrite blocks the
+  // file already has and their sync writes no file system metadata.
+  const std::uint64_t at = tail.size, needed = at + encoded.size();
+  std::uint64_t grown = tail.file_size;
+  if (needed > grown) {
+    const std::uint64_t growth = std::clamp<std::uint64_t>(segment_max / 16, 1, MAX_GROWTH);
+    const std::uint64_t rounded = (needed + growth - 1) / growth * growth;
+    grown = std::max(needed, std::min(rounded, segment_max));
+  }
+  total += grown - tail.file_size;
   while (total > settings_.cap && segments.size() > 1) {
     struct stat st {};
     if (::stat(segments.front().path.c_str(), &st) == 0)
@@ -305,16 +387,11 @@ bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
   const std::string written = fresh ? path_of_segment + ".new" : path_of_segment;
   Fd seg(::open(written.c_str(), O_RDWR | O_CLOEXEC | (fresh ? O_CREAT | O_TRUNC : 0), 0600));
   if (!seg.valid()) return fail(host_reason("cannot open " + written));
-  std::uint64_t at = last.size;
-  if (fresh) {
-    if (!write_range(seg.get(), 0, encode_segment_header(), why))
-      return fail(why + " (" + written + ")");
-    at = SEGMENT_HEADER_BYTES;
-  }
-  if (!write_range(seg.get(), at, encoded, why)) {
-    // Whatever part of the entry got there reads as a truncated entry.
+  if (fresh && !write_range(seg.get(), 0, encode_segment_header(), why))
     return fail(why + " (" + written + ")");
-  }
+  // Whatever part of the entry got there reads as a truncated entry.
+  if (!write_range(seg.get(), at, encoded, why) || !write_zeros(seg.get(), needed, grown, why))
+    return fail(why + " (" + written + ")");
   if ((fresh ? ::fsync(seg.get()) : ::fdatasync(seg.get())) != 0)
     return fail(host_reason("cannot sync " + written));
   if (fresh) {
@@ -323,6 +400,7 @@ bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
     if (!sync_folder(settings_.folder)) return fail(host_reason("cannot sync the folder"));
   }
   pending = Pending{e.number, path_of_segment, at};
+  tail_ = Tail{path_of_segment, needed, grown, e.number, true};
   return true;
 }
 
@@ -369,13 +447,13 @@ Contents Journal::read() const {
       auto entry = read_entry(seg.get(), at, header);
       if (entry) {
         c.entries.push_back({std::move(*entry), s.path, at});
-      } else if (i + 1 == scan.entries.size() && scan.end == scan.size) {
-        c.truncated += header.length;  // its header arrived, its bytes did not
+      } else if (i + 1 == scan.entries.size() && !scan.cut_off) {
+        ++c.truncated;  // its header arrived, not all of its bytes
       } else {
         ++c.damaged;
       }
     }
-    c.truncated += scan.size - scan.end;
+    if (scan.cut_off) ++c.truncated;
   }
   return c;
 }

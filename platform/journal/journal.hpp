@@ -53,8 +53,17 @@ struct Located {
 struct Contents {
   std::vector<Located> entries;  // oldest first
   std::uint64_t damaged = 0;     // entries whose bytes fail their checksum
-  std::uint64_t truncated = 0;   // bytes of truncated last entries, ignored
+  std::uint64_t truncated = 0;   // truncated last entries, ignored
   std::string problem;           // a file this program does not understand
+};
+
+// The end of the journal: the last segment, its size, the newest number.
+struct Tail {
+  std::string segment;
+  std::uint64_t size = 0;       // where the next entry goes
+  std::uint64_t file_size = 0;  // with the room made ahead
+  std::uint64_t last_number = 0;
+  bool has_entries = false;
 };
 
 class Journal {
@@ -91,6 +100,7 @@ class Journal {
   Settings settings_;
   std::string program_;
   std::string failure_;
+  Tail tail_;  // where this program's last entry ended
 };
 
 }  // namespace platform::journal

@@ -62,8 +62,7 @@ std::string listing(const Contents& contents) {
   if (contents.damaged != 0)
     text += std::to_string(contents.damaged) + " damaged entries were skipped\n";
   if (contents.truncated != 0)
-    text += "a truncated last entry (" + std::to_string(contents.truncated) +
-            " bytes, cut off while it was written) was ignored\n";
+    text += "a truncated last entry (cut off while it was written) was ignored\n";
   return text;
 }
 

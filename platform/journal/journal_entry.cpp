@@ -63,7 +63,7 @@ std::vector<std::uint8_t> encode_entry(const Entry& e) {
   out.insert(out.end(), e.program.begin(), e.program.end());
   out.insert(out.end(), e.target.path.begin(), e.target.path.end());
   out.insert(out.end(), e.old_bytes.begin(), e.old_bytes.end());
-  const std::uint64_t sum = fnv1a(std::span(out).subspan(CHECKED_FROM));
+  const std::uint64_t sum = hash_bytes(std::span(out).subspan(CHECKED_FROM));
   for (int i = 0; i < 8; ++i)
     out[CHECKSUM_OFFSET + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
   return out;
@@ -83,7 +83,8 @@ std::optional<EntryHeader> decode_entry_header(std::span<const std::uint8_t> byt
 std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes) {
   const auto h = decode_entry_header(bytes);
   if (!h || bytes.size() != h->length) return std::nullopt;
-  if (fnv1a(bytes.subspan(CHECKED_FROM)) != get(bytes, CHECKSUM_OFFSET, 8)) return std::nullopt;
+  if (hash_bytes(bytes.subspan(CHECKED_FROM)) != get(bytes, CHECKSUM_OFFSET, 8))
+    return std::nullopt;
   Entry e;
   e.state = h->state;
   e.number = get(bytes, 24, 8);

@@ -92,7 +92,7 @@ UndoResult undo(Journal& journal, std::optional<std::uint64_t> number) {
     // A write that extended the file is undone by cutting the file back,
     // so nothing may have been added after it either.
     const bool same_size = !cut || static_cast<std::uint64_t>(size) == e.offset + e.new_length;
-    if (now.size() != e.new_length || fnv1a(now) != e.new_hash || !same_size)
+    if (now.size() != e.new_length || hash_bytes(now) != e.new_hash || !same_size)
       return refused(label + " not undone: " + name_of(e.target) +
                      " no longer holds the bytes that entry wrote (they were changed since)");
   } else {

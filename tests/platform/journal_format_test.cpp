@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/files.hpp"
+#include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_command.hpp"
 #include "platform/journal/journal_entry.hpp"
 #include "tests/support/journal_folder.hpp"
@@ -35,6 +36,21 @@ Entry sample() {
   e.target = {TargetKind::DEVICE, "/dev/sdz", 8, 16};
   e.old_bytes = {1, 2, 3, 0, 255};
   return e;
+}
+
+TEST(JournalHash, EveryChangedByteChangesIt) {
+  for (std::size_t n = 0; n <= 20; ++n) {
+    const auto bytes = counting_bytes(n);
+    const std::uint64_t h = hash_bytes(bytes);
+    for (std::size_t k = 0; k < n; ++k) {
+      auto changed = bytes;
+      changed[k] ^= 0x80;
+      EXPECT_NE(hash_bytes(changed), h) << n << " bytes, byte " << k;
+    }
+    if (n > 0) {
+      EXPECT_NE(hash_bytes(std::span(bytes).first(n - 1)), h) << n;
+    }
+  }
 }
 
 TEST(JournalEntry, ReadsBackAsWritten) {
@@ -168,9 +184,16 @@ TEST_F(JournalFiles, FolderAndFilesAreTheUsersAlone) {
 TEST_F(JournalFiles, ATruncatedLastEntryIsIgnoredAndReported) {
   write_data(0, {1, 2, 3});
   write_data(10, {4, 5, 6});
-  auto bytes = read_file_bytes(segment());
-  for (const std::size_t cut : {std::size_t{1}, std::size_t{60}, std::size_t{140}}) {
-    write_file_bytes(segment(), std::vector(bytes.begin(), bytes.end() - static_cast<long>(cut)));
+  const Located second = journal->read().entries.at(1);
+  const auto end = static_cast<long>(second.at + encode_entry(second.entry).size());
+  const auto bytes = read_file_bytes(segment());
+  // Cut off inside the second entry, with and without the zeros after it.
+  for (const long cut : {1L, 60L, 140L}) {
+    auto damaged = bytes;
+    std::fill(damaged.begin() + end - cut, damaged.end(), 0);
+    write_file_bytes(segment(), damaged);
+    ASSERT_EQ(journal->read().entries.size(), 1u) << cut;
+    write_file_bytes(segment(), std::vector(bytes.begin(), bytes.begin() + end - cut));
     const Contents c = journal->read();
     ASSERT_EQ(c.entries.size(), 1u) << cut;
     EXPECT_EQ(c.entries[0].entry.offset, 0u);
