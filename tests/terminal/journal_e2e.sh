@@ -3,7 +3,8 @@
 # (past the file's end) and a disk record from a piped key script; qorv
 # --journal lists both, qorv --undo puts each target back byte for byte,
 # an undo is undone, a target changed since is refused, and a torn entry is
-# told at exit and undone. The journal lives in a temporary folder.
+# told at exit and undone; a journal that cannot be written stops the
+# writes. The journal lives in a temporary folder.
 # Usage: journal_e2e.sh PATH_TO_QORV PATH_TO_QORV3
 set -euo pipefail
 qorv=$(realpath "$1")
@@ -64,4 +65,16 @@ cmp DATA.BIN data.orig || fail "the torn entry's undo did not restore the file"
 
 [ "$(stat -c %a "$QORV_JOURNAL")" = 700 ] || fail "the journal folder's mode"
 [ "$(stat -c %a "$seg")" = 600 ] || fail "the journal file's mode"
+
+# A journal that cannot be written stops both writes, which fail as writes
+# do, and the reason is told at exit.
+cp DATA.BIN data.before
+cp a.img image.before
+printf 'FWDATA.BIN\n0\n20\nWYFWA3\nWZ' |
+  QORV_JOURNAL="$work/DATA.BIN/journal" "$qorv3" >screen 2>err || fail "qorv3 with no journal"
+grep -q "An error (seek/read) has occurred" screen || fail "the file write did not fail"
+grep -q "Write fault!" screen || fail "the record write did not fail"
+grep -q "^qorv3: a write was not done: the journal of writes ($work/DATA.BIN/journal): " err ||
+  fail "no reason at exit: $(cat err)"
+cmp DATA.BIN data.before && cmp a.img image.before || fail "a write was done without its entry"
 echo "PASS: writes of both programs undone through the journal"
