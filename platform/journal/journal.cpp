@@ -413,8 +413,9 @@ void Journal::complete(const Pending& pending) {
 }
 
 bool Journal::change_state(const Located& entry, std::uint8_t set, std::uint8_t clear) {
-  // The mark is advisory (an undo checks the target itself), so it is not
-  // synced: a mark lost to a crash leaves a complete entry looking torn.
+  // Not synced by itself: the next entry's sync puts it down with that
+  // entry, and the host within seconds. A mark lost to a crash in between
+  // leaves a complete entry reading as torn, never the other way round.
   Fd seg(::open(entry.segment.c_str(), O_RDWR | O_CLOEXEC));
   if (!seg.valid()) return false;  // dropped by the cap in the meantime
   std::vector<std::uint8_t> state(1);
