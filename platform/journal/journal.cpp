@@ -390,7 +390,8 @@ bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
   if (fresh && !write_range(seg.get(), 0, encode_segment_header(), why))
     return fail(why + " (" + written + ")");
   // Whatever part of the entry got there reads as a truncated entry.
-  if (!write_range(seg.get(), at, encoded, why) || !write_zeros(seg.get(), needed, grown, why))
+  if (!write_range(seg.get(), at, encoded, why) ||
+      !write_zeros(seg.get(), std::max(needed, tail.file_size), grown, why))
     return fail(why + " (" + written + ")");
   if ((fresh ? ::fsync(seg.get()) : ::fdatasync(seg.get())) != 0)
     return fail(host_reason("cannot sync " + written));
