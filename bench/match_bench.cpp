@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.hpp"
 #include "platform/memory.hpp"
 #include "qorv/bufops/wrapped_search.hpp"
 #include "tests/support/naive_match.hpp"
@@ -52,38 +52,20 @@ void BM_MatchDoubleLoop(benchmark::State& state) {
 BENCHMARK(BM_MatchLinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchDoubleLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The console report, then how many times faster the linear search was.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto linear = seconds_.find("BM_MatchLinear");
-    const auto loop = seconds_.find("BM_MatchDoubleLoop");
-    if (linear == seconds_.end() || loop == seconds_.end() || linear->second <= 0) return;
-    char line[128];
-    std::snprintf(line, sizeof line,
-                  "MATCH worst case: %.3f ms, double loop %.1f ms: %.0f times faster",
-                  linear->second, loop->second, loop->second / linear->second);
-    GetOutputStream() << line << "\n";
-  }
-
- private:
-  std::map<std::string, double> seconds_;  // in the runs' time unit (ms)
-};
+// How many times faster the linear search was.
+std::string summary(const bench_support::Times& ms) {
+  const auto linear = ms.find("BM_MatchLinear");
+  const auto loop = ms.find("BM_MatchDoubleLoop");
+  if (linear == ms.end() || loop == ms.end() || linear->second <= 0) return "";
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "MATCH worst case: %.3f ms, double loop %.1f ms: %.0f times faster\n",
+                linear->second, loop->second, loop->second / linear->second);
+  return line;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench_support::run_with_ratios(argc, argv, summary);
 }

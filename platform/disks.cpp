@@ -8,37 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform/host_errors.hpp"
+#include "platform/journal/unique_fd.hpp"
 
 namespace platform {
 namespace {
 
-// Closes the descriptor it holds; close() reports whether closing worked.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  void hold(int fd) { fd_ = fd; }
-  bool valid() const { return fd_ >= 0; }
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_ = -1;
-};
+using Fd = journal::UniqueFd;
 
 struct Geometry {
   unsigned sector_size = 512;
@@ -199,11 +180,46 @@ Status HostDisks::write_sector(int drive, std::uint16_t sector, std::span<const 
   if (!g) return g.failure();
   if (Status inside_disk = inside(*g, sector, 1); !inside_disk) return inside_disk;
   if (in.size() < g->sector_size) return Failure{DosError::WRITE_FAULT, "buffer too small"};
-  const Status put =
-      write_at(fd.get(), in.data(), g->sector_size, static_cast<off_t>(sector) * g->sector_size);
+  const off_t base = static_cast<off_t>(sector) * g->sector_size;
+  journal::Pending entry;
+  if (journal_ != nullptr && !announced(drive, sector) &&
+      !journal_->begin(fd.get(), *path, static_cast<std::uint64_t>(base), in.first(g->sector_size),
+                       entry))
+    return Failure{DosError::WRITE_FAULT, journal_->failure()};
+  const Status put = write_at(fd.get(), in.data(), g->sector_size, base);
   if (!put) return put;
   if (!fd.close()) return host_failure(HostStep::WRITE, "cannot close", errno);
+  if (journal_ != nullptr) journal_->complete(entry);
+  if (announced(drive, sector)) ++announced_.written;
   return {};
+}
+
+Status HostDisks::begin_writes(int drive, std::uint32_t first, unsigned count,
+                               std::span<const std::uint8_t> in) {
+  announced_ = Announced{};
+  if (journal_ == nullptr || !journal_->on()) return {};
+  // A drive that cannot be reached, and sectors beyond its end, fail on
+  // their own when they are written; the entry covers the ones inside.
+  Fd fd;
+  const Result<Geometry> g = open_to_read(path_of(drive), drive, fd);
+  if (!g) return {};
+  const std::uint64_t inside_sectors = g->size / g->sector_size;
+  if (first >= inside_sectors) return {};
+  const std::uint64_t n =
+      std::min<std::uint64_t>({count, inside_sectors - first, in.size() / g->sector_size});
+  if (n == 0) return {};
+  Announced a{drive, first, n, 0, {}};
+  if (!journal_->begin(fd.get(), *path_of(drive), std::uint64_t{first} * g->sector_size,
+                       in.first(static_cast<std::size_t>(n * g->sector_size)), a.entry))
+    return Failure{DosError::WRITE_FAULT, journal_->failure()};
+  announced_ = a;
+  return {};
+}
+
+void HostDisks::end_writes() {
+  if (journal_ != nullptr && announced_.written == announced_.count)
+    journal_->complete(announced_.entry);
+  announced_ = Announced{};
 }
 
 }  // namespace platform

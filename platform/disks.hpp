@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/result.hpp"
+#include "platform/journal/journal.hpp"
 
 namespace platform {
 
@@ -38,6 +39,39 @@ class DiskService {
   // byte a program writes to a disk goes through here.
   virtual Status write_sector(int drive, std::uint16_t sector,
                               std::span<const std::uint8_t> in) = 0;
+  // Announces that the next writes are the count sectors from first on,
+  // taken from the start of in, so that the journal of writes records them
+  // as one entry. Fails (and then nothing may be written) only when the
+  // journal cannot record them.
+  virtual Status begin_writes(int drive, std::uint32_t first, unsigned count,
+                              std::span<const std::uint8_t> in) {
+    (void)drive, (void)first, (void)count, (void)in;
+    return {};
+  }
+  // Ends the announced writes: their entry is complete when every one of
+  // them was written.
+  virtual void end_writes() {}
+};
+
+// The writes of one transfer, announced by begin() and ended when this goes
+// out of scope.
+class SectorWrites {
+ public:
+  explicit SectorWrites(DiskService& disks) : disks_(disks) {}
+  SectorWrites(const SectorWrites&) = delete;
+  SectorWrites& operator=(const SectorWrites&) = delete;
+  ~SectorWrites() {
+    if (begun_) disks_.end_writes();
+  }
+  Status begin(int drive, std::uint32_t first, unsigned count, std::span<const std::uint8_t> in) {
+    Status st = disks_.begin_writes(drive, first, count, in);
+    begun_ = static_cast<bool>(st);
+    return st;
+  }
+
+ private:
+  DiskService& disks_;
+  bool begun_ = false;
 };
 
 // Disks of the host: images and block devices named by path.
@@ -49,16 +83,35 @@ class HostDisks : public DiskService {
   explicit HostDisks(DrivePaths paths) : paths_(std::move(paths)) {}
   // Drives from the QORV_DRIVE_A ... QORV_DRIVE_Z environment variables.
   static HostDisks from_environment();
+  // Each write is first recorded in the journal, which must outlive this;
+  // none when it is null.
+  void set_journal(journal::Journal* j) { journal_ = j; }
 
   Result<unsigned> bytes_per_sector(int drive) override;
   Status read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) override;
   Status read_sectors(int drive, std::uint32_t first, unsigned count,
                       std::span<std::uint8_t> out) override;
   Status write_sector(int drive, std::uint16_t sector, std::span<const std::uint8_t> in) override;
+  Status begin_writes(int drive, std::uint32_t first, unsigned count,
+                      std::span<const std::uint8_t> in) override;
+  void end_writes() override;
 
  private:
+  // Announced writes that one journal entry covers.
+  struct Announced {
+    int drive = -1;
+    std::uint64_t first = 0, count = 0;
+    std::uint64_t written = 0;
+    journal::Pending entry;
+  };
   std::optional<std::string> path_of(int drive) const;
+  bool announced(int drive, std::uint64_t sector) const {
+    return drive == announced_.drive && sector >= announced_.first &&
+           sector < announced_.first + announced_.count;
+  }
   DrivePaths paths_;
+  journal::Journal* journal_ = nullptr;
+  Announced announced_;
 };
 
 // The environment variable that names a drive: QORV_DRIVE_A for drive 0.

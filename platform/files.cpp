@@ -142,6 +142,10 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
   FileIo io;
   Opened* o = find(handle);
   if (o == nullptr) return {0, bad_handle()};
+  journal::Pending entry;
+  if (journal_ != nullptr &&
+      !journal_->begin(handle, o->path, static_cast<std::uint64_t>(o->pos), in, entry))
+    return {0, Failure{DosError::WRITE_FAULT, journal_->failure()}};
   while (io.moved < in.size()) {
     const std::uint8_t* from = in.data() + io.moved;
     const std::size_t left = in.size() - io.moved;
@@ -158,6 +162,7 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
   // A device that takes no sync (a terminal, /dev/null) has nothing to put down.
   if (::fsync(handle) != 0 && errno != EINVAL && errno != EROFS)
     io.status = host_failure(HostStep::WRITE, "cannot sync", errno);
+  if (io.status && journal_ != nullptr) journal_->complete(entry);
   return io;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/result.hpp"
+#include "platform/journal/journal.hpp"
 
 namespace platform {
 
@@ -47,7 +48,8 @@ class FileService {
   // Writes all of in and puts it on the device (synced) before it returns;
   // moved counts the bytes the file took, also after a failure. Writing
   // past the end extends the file. Every byte a program writes to a file
-  // goes through here.
+  // goes through here. A write the journal of writes cannot record is not
+  // done.
   virtual FileIo write(int handle, std::span<const std::uint8_t> in) = 0;
   // Whether the name the file was opened by still names this same file (it
   // was not deleted, renamed or replaced since).
@@ -91,6 +93,10 @@ class HostFiles : public FileService {
   HostFiles& operator=(const HostFiles&) = delete;
   ~HostFiles() override;
 
+  // Each write is first recorded in the journal, which must outlive this;
+  // none when it is null.
+  void set_journal(journal::Journal* j) { journal_ = j; }
+
   // The host path that a DOS name stands for.
   std::string host_path(const std::string& dos_name) const;
 
@@ -116,6 +122,7 @@ class HostFiles : public FileService {
 
   std::string base_dir_;
   std::map<int, Opened> open_;
+  journal::Journal* journal_ = nullptr;
 };
 
 }  // namespace platform

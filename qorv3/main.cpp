@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console/console.hpp"
+#include "platform/journal/journal_command.hpp"
 #include "platform/pc.hpp"
 #include "platform/terminal/host_front_end.hpp"
 #include "platform/terminal/host_process.hpp"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     }
     pc.attach(nullptr);
     front_end.reset();  // gives the terminal back before anything is printed
+    std::fputs(platform::journal::exit_notes(*pc.devices.journal, "qorv3").c_str(), stderr);
     if (const platform::Status closed = pc.printer().close(); !closed)
       printer_error = pc.printer().path() + ": " + closed.reason();
     if (!printer_error.empty() && status == 0) status = 1;

@@ -42,6 +42,15 @@ std::string host_settings_help(char last_drive) {
          last_drive +
          "  disk image file or block device of a drive\n"
          "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
+         "  QORV_JOURNAL                  folder of the journal of writes, or off\n"
+         "                                (default $XDG_STATE_HOME/qorv/journal,\n"
+         "                                else ~/.local/state/qorv/journal)\n"
+         "  QORV_JOURNAL_MAX              its size cap, such as 64M (default 256M);\n"
+         "                                the oldest entries are dropped first\n"
+         "\n"
+         "Every write to a file or a drive first keeps the bytes it replaces in the\n"
+         "journal. qorv --journal lists the writes, newest first; qorv --undo [N]\n"
+         "puts back the bytes of write N (default: the newest one not undone).\n"
          "\n"
          "  --help     show this text\n"
          "  --version  show the version\n";

@@ -1,10 +1,11 @@
-// qorv: the full-screen byte editor. Any argument other than --help and
-// --version selects the black-and-white screen.
+// qorv: the full-screen byte editor. Any argument other than --help,
+// --version, --journal and --undo [N] selects the black-and-white screen.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "platform/journal/journal_command.hpp"
 #include "platform/pc.hpp"
 #include "platform/terminal/host_front_end.hpp"
 #include "platform/terminal/host_process.hpp"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   if (!platform::terminal::open_standard_descriptors()) return 1;
   if (const auto status =
           platform::terminal::help_or_version(argc, argv, "qorv", USAGE, "qorv 4.0", 'Z'))
+    return *status;
+  if (const auto status = platform::journal::run_journal_command(argc, argv, "qorv"))
     return *status;
   const bool black_and_white = argc > 1;
 
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
   pc.attach(nullptr);
   front_end.reset();  // gives the terminal back before anything is printed
   if (!message.empty()) std::fputs(message.c_str(), stderr);
+  std::fputs(platform::journal::exit_notes(*pc.devices.journal, "qorv").c_str(), stderr);
   if (!printer_line.empty()) {
     std::fprintf(stderr, "%s\n", printer_line.c_str());
     if (status == 0) status = 1;

@@ -2,6 +2,7 @@
 // each, between a drive and buffer positions. Sector numbers are 16-bit and
 // never wrap: a number past 65,535 names no sector, so a transfer stops
 // there. Rows are interior rows of the command panel.
+#include <algorithm>
 #include <vector>
 
 #include "platform/disks.hpp"
@@ -57,6 +58,20 @@ void sector_transfer(ProgramState& ps, TransferDirection direction) {
   panel_text(ps, SECTOR_SIZE_ROW, LABEL_COL, panel_attr, "BYTE/EA: %5u", bytes_per_sector);
   if (!confirm_transfer(ps, direction, CONFIRM_ROW)) return;
 
+  // The sectors of a WRITE are one entry in the journal of writes: those up
+  // to the last sector a number can name that end inside the buffer.
+  platform::SectorWrites writes(disks);
+  if (!read) {
+    const std::uint32_t n =
+        std::min({std::uint32_t{ps.sector_count}, LAST_SECTOR + 1 - ps.sector_start,
+                  (BUFFER_BYTES - ps.sector_buffer_start) / bytes_per_sector});
+    std::vector<std::uint8_t> all(std::size_t{n} * bytes_per_sector);
+    read_source(ps, ps.sector_buffer_start, all);
+    if (const platform::Status st = writes.begin(drive, ps.sector_start, n, all); !st) {
+      panel_text(ps, FAILED_AT_ROW, LABEL_COL, ps.highlight_attr, "@: %5u", 0u);
+      return show_error(ps, disk_error_code(st.code()));
+    }
+  }
   std::vector<std::uint8_t> sector(bytes_per_sector);
   for (std::uint16_t i = 0; i < ps.sector_count; ++i) {
     const std::uint32_t number = std::uint32_t{ps.sector_start} + i;

@@ -6,6 +6,7 @@
 # lintian nothing to warn about; both manual pages pass groff's checks.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
+export QORV_JOURNAL=off
 build=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qorv-package.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT

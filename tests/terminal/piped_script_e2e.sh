@@ -6,6 +6,8 @@
 # Usage: piped_script_e2e.sh PATH_TO_QORV3
 # With QORV_REGENERATE_GOLDEN=1 the golden files are written instead.
 set -euo pipefail
+# The user's journal of writes is left alone.
+export QORV_JOURNAL=off
 qorv3=$(realpath "$1")
 golden=$(cd "$(dirname "$0")" && pwd)/golden
 work=$(mktemp -d "${TMPDIR:-/tmp}/qorv3-piped.XXXXXX")

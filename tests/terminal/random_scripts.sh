@@ -5,6 +5,8 @@
 # with the exit sequence, and no file outside its folder is touched.
 # Usage: random_scripts.sh QORV3 [RUNS [SEED]]  (RUNS 5000 is the full run)
 set -euo pipefail
+# The user's journal of writes is left alone.
+export QORV_JOURNAL=off
 qorv3=$(realpath "$1")
 runs=${2:-150}
 seed=${3:-1}

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/journal/journal_undo.hpp"
 #include "platform/keyboard.hpp"
 #include "tests/qorv/scripted_fixture.hpp"
 #include "tests/support/case_name.hpp"
 #include "tests/support/fake_files.hpp"
+#include "tests/support/journal_folder.hpp"
 #include "tests/support/replacing_files.hpp"
 
 namespace qorv::testing {
@@ -139,6 +141,31 @@ TEST_F(FileTransfer, AWriteToAFullDeviceFailsAsAWrite) {
   file_transfer(CMD_WRITE, "/dev/full", "1", "4", "0", W);
   EXPECT_EQ(errors(), std::vector<std::string>{"WRITING ERROR!"});
   EXPECT_EQ(panel_row_at_last_key(5), "FILESZ:         0");
+}
+
+// With a journal of writes: a WRITE can be undone, and one the journal
+// cannot record is not done.
+TEST_F(FileTransfer, AJournaledWriteIsUndoneByteForByte) {
+  const auto journal = test_support::journal_in(dir.file("journal"));
+  static_cast<platform::HostFiles&>(pc.files()).set_journal(journal.get());
+  fill_work(0, 30, 0xAB);
+  file_transfer(CMD_WRITE, "DATA.BIN", "91", "30", "0", W);  // 20 bytes past the end
+  EXPECT_TRUE(errors().empty()) << errors().front();
+  EXPECT_EQ(read_file_bytes(dir.file("DATA.BIN")).size(), 120u);
+  const auto undone = platform::journal::undo(*journal, std::nullopt);
+  ASSERT_TRUE(undone.ok) << undone.report;
+  EXPECT_EQ(read_file_bytes(dir.file("DATA.BIN")), counting_bytes(100));
+}
+
+TEST_F(FileTransfer, AWriteTheJournalCannotRecordIsAWritingError) {
+  write_file_bytes(dir.file("journal"), {1});  // a file where its folder should be
+  const auto journal = test_support::journal_in(dir.file("journal"));
+  static_cast<platform::HostFiles&>(pc.files()).set_journal(journal.get());
+  fill_work(0, 30, 0xAB);
+  file_transfer(CMD_WRITE, "DATA.BIN", "1", "30", "0", W);
+  EXPECT_EQ(errors(), std::vector<std::string>{"WRITING ERROR!"});
+  EXPECT_EQ(read_file_bytes(dir.file("DATA.BIN")), counting_bytes(100));
+  EXPECT_NE(journal->failure().find(dir.file("journal")), std::string::npos);
 }
 
 struct WriteCase {

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/journal/journal_undo.hpp"
 #include "platform/keyboard.hpp"
 #include "tests/qorv/scripted_fixture.hpp"
 #include "tests/support/case_name.hpp"
+#include "tests/support/journal_folder.hpp"
 
 namespace qorv::testing {
 namespace {
@@ -168,6 +170,39 @@ TEST_F(SectorTransfer, WritesReachTheImage) {
   ASSERT_EQ(after.size(), 8u * 512);
   for (std::size_t k = 0; k < after.size(); ++k)
     ASSERT_EQ(after[k], k >= 5 * 512 && k < 7 * 512 ? 0xC3 : image_byte(k)) << k;
+}
+
+// With a journal of writes: a WRITE of 128 sectors is one entry, undone
+// whole; one the journal cannot record is not done.
+TEST_F(SectorTransfer, AJournaledWriteIsOneEntryUndoneWhole) {
+  make_image(200 * 512);
+  const auto before = read_file_bytes(image());
+  const auto journal = test_support::journal_in(dir.file("journal"));
+  static_cast<platform::HostDisks&>(pc.disks()).set_journal(journal.get());
+  for (std::uint32_t k = 0; k < 65536; ++k)
+    set_work_byte(static_cast<std::uint16_t>(k), static_cast<std::uint8_t>(k / 3));
+  run(CMD_WRITE, sectors("10", "128", "0", 'w'));
+  EXPECT_TRUE(errors().empty());
+  EXPECT_NE(read_file_bytes(image()), before);
+  const auto entries = journal->read().entries;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].entry.offset, 10u * 512);
+  EXPECT_EQ(entries[0].entry.new_length, 128u * 512);
+  ASSERT_TRUE(platform::journal::undo(*journal, std::nullopt).ok);
+  EXPECT_EQ(read_file_bytes(image()), before);
+}
+
+TEST_F(SectorTransfer, AWriteTheJournalCannotRecordIsAWritingError) {
+  make_image(16 * 512);
+  const auto before = read_file_bytes(image());
+  write_file_bytes(dir.file("journal"), {1});
+  const auto journal = test_support::journal_in(dir.file("journal"));
+  static_cast<platform::HostDisks&>(pc.disks()).set_journal(journal.get());
+  set_work_byte(0, 0x5A);
+  run(CMD_WRITE, join({sectors("0", "2", "0", 'w'), {keys::ENTER}}));
+  EXPECT_EQ(errors(), std::vector<std::string>{"WRITING ERROR!"});
+  EXPECT_EQ(panel_row_at_last_key(14), "@:     0");
+  EXPECT_EQ(read_file_bytes(image()), before);
 }
 
 struct FailureCase {

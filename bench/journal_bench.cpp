@@ -1,0 +1,111 @@
+// What the journal of writes costs: a 64 KiB file write (the largest WRITE
+// of qorv's buffer) and a WRITE of 128 sectors of 512 bytes, each synced as
+// the programs do, with the journal off and on (its entry synced before the
+// write, marked complete after). The files live under TMPDIR (or /tmp), so
+// the figures are those of that file system; the closing lines give the
+// ratios.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_reporter.hpp"
+#include "platform/disks.hpp"
+#include "platform/files.hpp"
+#include "tests/support/journal_folder.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace {
+
+constexpr std::size_t FILE_BYTES = 65536;
+constexpr unsigned SECTORS = 128;
+constexpr unsigned SECTOR_BYTES = 512;
+
+std::vector<std::uint8_t> bytes(std::size_t n, unsigned seed) {
+  std::vector<std::uint8_t> v(n);
+  for (std::size_t k = 0; k < n; ++k) v[k] = static_cast<std::uint8_t>(k * 7 + seed);
+  return v;
+}
+
+std::unique_ptr<platform::journal::Journal> journal_for(const test_support::TempDir& dir, bool on) {
+  if (!on) return std::make_unique<platform::journal::Journal>();
+  return test_support::journal_in(dir.file("journal"));
+}
+
+void file_write(benchmark::State& state, bool journal_on) {
+  test_support::TempDir dir;
+  test_support::write_file_bytes(dir.file("data"), bytes(FILE_BYTES, 0));
+  const auto journal = journal_for(dir, journal_on);
+  platform::HostFiles files(dir.path().string());
+  files.set_journal(journal.get());
+  unsigned round = 0;
+  for (auto _ : state) {
+    const auto in = bytes(FILE_BYTES, ++round);
+    const int h = files.open("data", platform::FileAccess::READ_WRITE);
+    if (h < 0 || files.seek_set(h, 0) != 0 || !files.write(h, in).ok || !files.close(h))
+      state.SkipWithError(files.error().c_str());
+  }
+}
+
+void sector_write(benchmark::State& state, bool journal_on) {
+  test_support::TempDir dir;
+  const std::string image = dir.file("a.img");
+  test_support::write_file_bytes(image, bytes(2 * SECTORS * SECTOR_BYTES, 0));
+  const auto journal = journal_for(dir, journal_on);
+  platform::HostDisks disks([&image](int) -> std::optional<std::string> { return image; });
+  disks.set_journal(journal.get());
+  unsigned round = 0;
+  for (auto _ : state) {
+    const auto in = bytes(SECTORS * SECTOR_BYTES, ++round);
+    platform::SectorWrites writes(disks);
+    if (!writes.begin(0, 10, SECTORS, in).ok) state.SkipWithError("the journal failed");
+    for (unsigned i = 0; i < SECTORS; ++i)
+      if (!disks
+               .write_sector(0, static_cast<std::uint16_t>(10 + i),
+                             std::span(in).subspan(std::size_t{i} * SECTOR_BYTES, SECTOR_BYTES))
+               .ok)
+        state.SkipWithError("a sector write failed");
+  }
+}
+
+void BM_FileWrite(benchmark::State& state) {
+  file_write(state, false);
+}
+void BM_FileWriteJournaled(benchmark::State& state) {
+  file_write(state, true);
+}
+void BM_SectorWrite(benchmark::State& state) {
+  sector_write(state, false);
+}
+void BM_SectorWriteJournaled(benchmark::State& state) {
+  sector_write(state, true);
+}
+
+BENCHMARK(BM_FileWrite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FileWriteJournaled)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SectorWrite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SectorWriteJournaled)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+std::string ratio(const bench_support::Times& ms, const char* what, const std::string& plain) {
+  const auto off = ms.find(plain), on = ms.find(plain + "Journaled");
+  if (off == ms.end() || on == ms.end() || off->second <= 0) return "";
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "%s: %.2f ms, with the journal %.2f ms: %.2fx (goal: 2x at most)\n", what,
+                off->second, on->second, on->second / off->second);
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench_support::run_with_ratios(argc, argv, [](const bench_support::Times& ms) {
+    return ratio(ms, "64 KiB file write", "BM_FileWrite") +
+           ratio(ms, "128-sector write", "BM_SectorWrite");
+  });
+}

@@ -1,0 +1,106 @@
+// The journal of writes: before a write reaches a host file or a drive, the
+// bytes it replaces are appended to the journal and synced; after the write
+// and its sync succeed, the entry is marked complete. An entry never marked
+// complete is torn: its program died, or its write failed, part-way.
+//
+// The journal is a folder (see journal_entry.hpp for its files), by default
+// $XDG_STATE_HOME/qorv/journal or ~/.local/state/qorv/journal, made with
+// mode 0700 and files of mode 0600 when the first write needs it. It keeps
+// the newest entries within a size cap: whole segments of the oldest entries
+// are dropped to make room. Programs that share the journal take turns by a
+// lock on the folder's lock file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/journal/journal_entry.hpp"
+
+namespace platform::journal {
+
+constexpr std::uint64_t DEFAULT_CAP = 256ULL << 20;
+
+struct Settings {
+  bool on = false;
+  std::string folder;
+  std::uint64_t cap = DEFAULT_CAP;
+  std::string problem;  // a setting that could not be understood: no write is done
+};
+
+// From QORV_JOURNAL (off, or the folder), QORV_JOURNAL_MAX (bytes, or with
+// a K, M or G suffix), XDG_STATE_HOME and HOME.
+Settings settings_from_environment();
+// A size such as 4096, 64K, 256M or 1G; nothing when it is not one.
+std::optional<std::uint64_t> parse_size(const std::string& text);
+
+// An entry written before a write; number 0 when nothing was recorded.
+struct Pending {
+  std::uint64_t number = 0;
+  std::string segment;
+  std::uint64_t at = 0;
+};
+
+// An entry as read back, with where it lies.
+struct Located {
+  Entry entry;
+  std::string segment;
+  std::uint64_t at = 0;
+};
+
+struct Contents {
+  std::vector<Located> entries;  // oldest first
+  std::uint64_t damaged = 0;     // entries whose bytes fail their checksum
+  std::uint64_t truncated = 0;   // truncated last entries, ignored
+  std::string problem;           // a file this program does not understand
+};
+
+// The end of the journal: the last segment, its size, the newest number.
+struct Tail {
+  std::string segment;
+  std::uint64_t size = 0;       // where the next entry goes
+  std::uint64_t file_size = 0;  // with the room made ahead
+  std::uint64_t last_number = 0;
+  bool has_entries = false;
+};
+
+class Journal {
+ public:
+  Journal() = default;  // off
+  Journal(Settings settings, std::string program);
+
+  bool on() const { return settings_.on; }
+  const Settings& settings() const { return settings_; }
+
+  // Records the bytes [offset, offset + range) of the target open on fd
+  // (opened by path) hold now, before new_bytes are written at offset;
+  // range 0 means new_bytes.size(). False when the entry could not be
+  // written, and then nothing may be written. Nothing is recorded when the
+  // journal is off or the target is neither a file nor a block device.
+  bool begin(int fd, const std::string& path, std::uint64_t offset,
+             std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range = 0,
+             std::uint64_t undoes = 0);
+  // Marks the entry complete: its write and the write's sync succeeded.
+  void complete(const Pending& pending);
+  // Sets and clears bits of an entry's state.
+  bool change_state(const Located& entry, std::uint8_t set, std::uint8_t clear);
+
+  Contents read() const;
+  // Entries that were never completed nor undone.
+  std::uint64_t torn_count() const;
+
+  // Why the last write that could not be journaled was refused.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  bool fail(const std::string& why);
+
+  Settings settings_;
+  std::string program_;
+  std::string failure_;
+  Tail tail_;  // where this program's last entry ended
+};
+
+}  // namespace platform::journal

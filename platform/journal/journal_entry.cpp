@@ -1,0 +1,114 @@
+#include "platform/journal/journal_entry.hpp"
+
+#include <cstring>
+
+#include "platform/journal/fnv_hash.hpp"
+
+namespace platform::journal {
+namespace {
+
+constexpr char SEGMENT_MAGIC[8] = {'Q', 'O', 'R', 'V', 'J', 'R', 'N', 'L'};
+constexpr std::uint32_t ENTRY_MAGIC = 0x4e454a51;  // "QJEN"
+constexpr std::size_t CHECKSUM_OFFSET = 16;
+constexpr std::size_t CHECKED_FROM = 24;
+
+void put(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint64_t get(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i)
+    v |= std::uint64_t{in[at + static_cast<std::size_t>(i)]} << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_segment_header() {
+  std::vector<std::uint8_t> out(SEGMENT_MAGIC, SEGMENT_MAGIC + sizeof SEGMENT_MAGIC);
+  put(out, FORMAT_VERSION, 4);
+  put(out, 0, 4);
+  return out;
+}
+
+std::string check_segment_header(std::span<const std::uint8_t> header) {
+  if (header.size() < SEGMENT_HEADER_BYTES ||
+      std::memcmp(header.data(), SEGMENT_MAGIC, sizeof SEGMENT_MAGIC) != 0)
+    return "not a journal file of this program";
+  const auto version = get(header, 8, 4);
+  if (version != FORMAT_VERSION)
+    return "journal format version " + std::to_string(version) + ", this program reads version " +
+           std::to_string(FORMAT_VERSION);
+  return "";
+}
+
+std::vector<std::uint8_t> encode_entry(const Entry& e) {
+  std::vector<std::uint8_t> out;
+  const std::size_t length =
+      ENTRY_HEADER_BYTES + e.program.size() + e.target.path.size() + e.old_bytes.size();
+  out.reserve(length);
+  put(out, ENTRY_MAGIC, 4);
+  put(out, length, 4);
+  put(out, e.state, 8);
+  put(out, 0, 8);  // the checksum, filled in below
+  for (const std::uint64_t v : {e.number, static_cast<std::uint64_t>(e.time), e.undoes, e.offset,
+                                e.range, e.old_size, e.new_length, e.new_hash})
+    put(out, v, 8);
+  for (const std::uint64_t v :
+       {std::uint64_t{static_cast<std::uint32_t>(e.target.kind)}, std::uint64_t{e.target.major},
+        std::uint64_t{e.target.minor}, std::uint64_t{e.program.size()},
+        std::uint64_t{e.target.path.size()}, std::uint64_t{e.old_bytes.size()}})
+    put(out, v, 4);
+  out.insert(out.end(), e.program.begin(), e.program.end());
+  out.insert(out.end(), e.target.path.begin(), e.target.path.end());
+  out.insert(out.end(), e.old_bytes.begin(), e.old_bytes.end());
+  const std::uint64_t sum = hash_bytes(std::span(out).subspan(CHECKED_FROM));
+  for (int i = 0; i < 8; ++i)
+    out[CHECKSUM_OFFSET + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
+  return out;
+}
+
+std::optional<EntryHeader> decode_entry_header(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < ENTRY_HEADER_BYTES || get(bytes, 0, 4) != ENTRY_MAGIC) return std::nullopt;
+  EntryHeader h;
+  h.length = static_cast<std::uint32_t>(get(bytes, 4, 4));
+  h.state = bytes[STATE_OFFSET];
+  h.number = get(bytes, 24, 8);
+  const std::uint64_t parts = get(bytes, 100, 4) + get(bytes, 104, 4) + get(bytes, 108, 4);
+  if (h.length != ENTRY_HEADER_BYTES + parts) return std::nullopt;
+  return h;
+}
+
+std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes) {
+  const auto h = decode_entry_header(bytes);
+  if (!h || bytes.size() != h->length) return std::nullopt;
+  if (hash_bytes(bytes.subspan(CHECKED_FROM)) != get(bytes, CHECKSUM_OFFSET, 8))
+    return std::nullopt;
+  Entry e;
+  e.state = h->state;
+  e.number = get(bytes, 24, 8);
+  e.time = static_cast<std::int64_t>(get(bytes, 32, 8));
+  e.undoes = get(bytes, 40, 8);
+  e.offset = get(bytes, 48, 8);
+  e.range = get(bytes, 56, 8);
+  e.old_size = get(bytes, 64, 8);
+  e.new_length = get(bytes, 72, 8);
+  e.new_hash = get(bytes, 80, 8);
+  const auto kind = get(bytes, 88, 4);
+  if (kind > 1) return std::nullopt;
+  e.target.kind = static_cast<TargetKind>(kind);
+  e.target.major = static_cast<std::uint32_t>(get(bytes, 92, 4));
+  e.target.minor = static_cast<std::uint32_t>(get(bytes, 96, 4));
+  const std::size_t program = get(bytes, 100, 4), path = get(bytes, 104, 4);
+  const auto text = [&](std::size_t at, std::size_t n) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()) + at, n);
+  };
+  e.program = text(ENTRY_HEADER_BYTES, program);
+  e.target.path = text(ENTRY_HEADER_BYTES + program, path);
+  const auto old = bytes.subspan(ENTRY_HEADER_BYTES + program + path);
+  e.old_bytes.assign(old.begin(), old.end());
+  return e;
+}
+
+}  // namespace platform::journal
