@@ -43,7 +43,7 @@ void settle_list(TerminalState& s) {
 }
 
 void scroll_list_up(TerminalState& s) {
-  s.console->scroll_up(3, 4, 22, 43);
+  s.console.scroll_up(3, 4, 22, 43);
 }
 
 }  // namespace qorv3

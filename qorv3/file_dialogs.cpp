@@ -17,7 +17,7 @@ constexpr const char* IO_ERROR = "\nAn error (seek/read) has occurred - closing 
 
 void enter_file_name(TerminalState& s) {
   std::string word;
-  if (scan_word(s.line_input, *s.console, FILE_NAME_MAX, word)) s.file_name = word;
+  if (scan_word(s.line_input, s.console, FILE_NAME_MAX, word)) s.file_name = word;
 }
 
 // The starting byte as typed, never wrapped: a number past the 32 bits of
@@ -26,7 +26,7 @@ void enter_file_name(TerminalState& s) {
 // typed, the field's value stands.
 std::int64_t enter_start_byte(TerminalState& s) {
   std::int64_t v = 0;
-  if (!scan_number(s.line_input, *s.console, 10, 0, v, Overflow::SATURATE)) return s.start_byte;
+  if (!scan_number(s.line_input, s.console, 10, 0, v, Overflow::SATURATE)) return s.start_byte;
   s.start_byte = static_cast<std::int32_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   return v;
@@ -34,7 +34,7 @@ std::int64_t enter_start_byte(TerminalState& s) {
 
 void enter_byte_count(TerminalState& s) {
   std::int64_t v = 0;
-  if (scan_number(s.line_input, *s.console, 10, 4, v)) s.byte_count = static_cast<std::uint16_t>(v);
+  if (scan_number(s.line_input, s.console, 10, 4, v)) s.byte_count = static_cast<std::uint16_t>(v);
 }
 
 // How a dialogue's checks and transfer ended: with the error message, or
@@ -44,14 +44,14 @@ enum class Outcome { IO_FAILED, CLOSE };
 // The file's length, which the dialogue keeps in 32 signed bits; a file
 // longer than that, or one without a length, fails as a seek does.
 bool measure(TerminalState& s) {
-  const std::int64_t length = s.pc->files().seek_end(s.file_handle);
+  const std::int64_t length = s.pc.files().seek_end(s.file_handle);
   if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) return false;
   s.file_length = static_cast<std::int32_t>(length);
   return true;
 }
 
 Outcome read_range(TerminalState& s) {
-  platform::FileService& f = s.pc->files();
+  platform::FileService& f = s.pc.files();
   if (!measure(s)) return Outcome::IO_FAILED;
   print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStarting byte: ");
@@ -86,7 +86,7 @@ Outcome read_range(TerminalState& s) {
 }
 
 Outcome write_range(TerminalState& s) {
-  platform::FileService& f = s.pc->files();
+  platform::FileService& f = s.pc.files();
   if (!measure(s)) return Outcome::IO_FAILED;
   print(s, format("\nThe file is %ld bytes in length\n", static_cast<long>(s.file_length)));
   print(s, "\nStart the write at byte: ");
@@ -127,7 +127,7 @@ Outcome write_range(TerminalState& s) {
 
 // One pass of a dialogue after its name prompt: open, range, close.
 void run_pass(TerminalState& s, platform::FileAccess access) {
-  platform::FileService& f = s.pc->files();
+  platform::FileService& f = s.pc.files();
   s.file_handle = f.open(s.file_name, access);
   if (s.file_handle < 0) {
     print(s, format("\nUnable to open %s\n", s.file_name.c_str()));

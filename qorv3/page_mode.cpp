@@ -62,9 +62,9 @@ std::string page_text(TerminalState& s) {
 }
 
 bool print_page(TerminalState& s, const std::string& text, std::string& why) {
-  if (s.pc->printer().write(platform::with_crlf(text))) return true;
-  why = s.pc->printer().error();
-  s.printer_failure = s.pc->printer().path() + ": " + why;
+  if (s.pc.printer().write(platform::with_crlf(text))) return true;
+  why = s.pc.printer().error();
+  s.printer_failure = s.pc.printer().path() + ": " + why;
   return false;
 }
 
@@ -97,7 +97,7 @@ void page_mode(TerminalState& s) {
       std::string why;
       if (!print_page(s, text, why)) {
         // The page stays on the screen; the reason takes the key-help row.
-        std::string line = "Printer: " + why + " (" + s.pc->printer().path() + ")";
+        std::string line = "Printer: " + why + " (" + s.pc.printer().path() + ")";
         if (line.size() > 79) line.resize(79);
         move_cursor(s, 24, 1);
         print(s, line + "\x1b[K");

@@ -31,13 +31,13 @@ bool ask_drive(TerminalState& s, const char* prompt) {
 }  // namespace
 
 int absolute_read(TerminalState& s, int drive, int record) {
-  return status_of(s.pc->disks().read_sector(drive, static_cast<std::uint16_t>(record),
-                                             std::span<std::uint8_t>(s.buffer)));
+  return status_of(s.pc.disks().read_sector(drive, static_cast<std::uint16_t>(record),
+                                            std::span<std::uint8_t>(s.buffer)));
 }
 
 int absolute_write(TerminalState& s, int drive, int record) {
-  return status_of(s.pc->disks().write_sector(drive, static_cast<std::uint16_t>(record),
-                                              std::span<const std::uint8_t>(s.buffer)));
+  return status_of(s.pc.disks().write_sector(drive, static_cast<std::uint16_t>(record),
+                                             std::span<const std::uint8_t>(s.buffer)));
 }
 
 const char* disk_error_message(int status) {

@@ -30,6 +30,11 @@ int ms_until(Clock::time_point now, Clock::time_point t) {
   return static_cast<int>(std::min<long long>((us + 999) / 1000, 60000));
 }
 
+// The letter in upper case, whatever the locale; other codes as they are.
+int ascii_upper(int c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
 }  // namespace
 
 HostFrontEnd::HostFrontEnd(FrontEndOptions options) : options_(std::move(options)) {}
@@ -59,8 +64,8 @@ bool HostFrontEnd::start(std::string& error) {
   }
   keys_ = std::make_unique<KeyReader>(IN_FD, keys_from_terminal);
   if (screen_on_terminal) {
-    display_ = CursesDisplay::open(options_.program, options_.spare_row, keys_from_terminal,
-                                   *guard_, error);
+    display_ = CursesDisplay::open(options_.program, options_.how_to_quit, options_.spare_row,
+                                   keys_from_terminal, *guard_, error);
     if (!display_) return false;
   } else {
     bytes_ = std::make_unique<ByteOutput>(OUT_FD);
@@ -110,8 +115,8 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
     if (display_ && keys_->from_terminal() && display_->too_small()) {
       // The screen cannot be seen: of what is typed, only the way out is
       // taken. A key script goes on as it is.
-      const std::uint8_t c = key_char(k);
-      if (c == 'Z' || c == 'z') throw InputEnded{InputEnded::Why::END_OF_INPUT};
+      if (options_.quit_key != 0 && ascii_upper(key_char(k)) == ascii_upper(options_.quit_key))
+        throw InputEnded{InputEnded::Why::END_OF_INPUT};
       continue;
     }
     pc.keys.push(k);

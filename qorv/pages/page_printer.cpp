@@ -64,11 +64,9 @@ void write_printer_failure(ProgramState& ps) {
   wn_putsa(w, PRINTER_FAILURE_ROW, 0, std::string_view(text).substr(0, n), ps.highlight_attr);
 }
 
-std::string finish_printer(ProgramState& ps) {
+std::string finish_printing(ProgramState& ps) {
   flush_printer(ps);
-  if (!ps.pc.printer().close()) record_failure(ps);
-  if (ps.printer_failure.empty()) return "";
-  return "qorv: printer " + ps.printer_failure;
+  return ps.printer_failure;
 }
 
 }  // namespace qorv

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int m = first_key_read ? -mode : mode;
   const int len = continue_text && !first_key_read ? -max_len : max_len;
-  char* got = qorv::wn_getz(w, text, m, CHARSET, len);
+  char* got = qorv::wn_getz(kit, w, text, m, CHARSET, len);
   FUZZ_CHECK(got == text.data());
   const std::size_t n = std::strlen(text.data());
   FUZZ_CHECK(n < text.size());
@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(pc.video.cell(r, c) ==
                    before[static_cast<std::size_t>(r * platform::SCREEN_COLS + c)]);
     }
-  qorv::wn_close(w);
+  qorv::wn_close(kit, w);
   return 0;
 }

@@ -12,7 +12,7 @@
 
 #include "platform/disks.hpp"
 #include "platform/files.hpp"
-#include "qorv/shell/dispatch.hpp"
+#include "qorv/app/dispatch.hpp"
 #include "tests/qorv/qorv_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 

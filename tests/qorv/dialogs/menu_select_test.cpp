@@ -226,7 +226,7 @@ TEST_F(MenuSelectTest, MenuKeptOpenGoesOnFromTheItemChosenLast) {
 TEST_F(MenuSelectTest, MenuKeptOpenWhoseWindowWasClosedOpensAgain) {
   press({keys::ENTER});
   EXPECT_EQ(run(FRUIT, 0), 11);
-  wn_close(ps.menu_window);
+  wn_close(ps.kit, ps.menu_window);
   at_next_wait([&] { EXPECT_EQ(item_text(1, 6), "BANANA"); }, key_for_char('b'));
   EXPECT_EQ(run(FRUIT), 12);
   EXPECT_EQ(ps.kit.open_count(), 0u);

@@ -1,0 +1,54 @@
+#include "platform/runner/sole_arguments.hpp"
+
+#include <algorithm>
+
+#include "platform/runner/host_process.hpp"
+
+namespace platform::runner {
+
+namespace {
+
+// The host settings of the PC's devices, then each word and its help in a
+// column.
+std::string host_settings_help(char last_drive, const std::vector<SoleArgument>& words) {
+  std::string text =
+      "Environment:\n"
+      "  QORV_DRIVE_A .. QORV_DRIVE_";
+  text += last_drive;
+  text +=
+      "  disk image file or block device of a drive\n"
+      "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
+      "\n";
+  std::size_t width = 0;
+  for (const SoleArgument& w : words) width = std::max(width, w.word.size());
+  for (const SoleArgument& w : words) {
+    text += "  ";
+    text += w.word;
+    text.append(width - w.word.size() + 2, ' ');
+    text += w.help;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<int> run_sole_argument(const ProgramText& text, const std::vector<SoleArgument>& own,
+                                     int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  std::vector<SoleArgument> words;
+  words.push_back({"--help", "show this text", 0, [&text, &words](std::span<char* const>) {
+                     return print_text(text.name,
+                                       text.usage + host_settings_help(text.last_drive, words));
+                   }});
+  words.push_back({"--version", "show the version", 0, [&text](std::span<char* const>) {
+                     return print_text(text.name, text.version + "\n");
+                   }});
+  words.insert(words.end(), own.begin(), own.end());
+  const std::span<char* const> rest(argv + 2, static_cast<std::size_t>(argc - 2));
+  for (const SoleArgument& w : words)
+    if (w.word == argv[1] && rest.size() <= w.max_rest) return w.run(rest);
+  return std::nullopt;
+}
+
+}  // namespace platform::runner
