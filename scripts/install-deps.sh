@@ -2,10 +2,9 @@
 # Installs the Debian packages that building, testing and benchmarking need,
 # asking apt only for those that are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev tmux dosfstools mtools
-  groff-base dpkg-dev)
+packages=(cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev libgtest-dev
+  libgmock-dev tmux dosfstools mtools groff-base dpkg-dev)
 if [ "${1:-}" = "--bench" ]; then packages+=(libbenchmark-dev hexedit time xxd bsdextrautils python3 strace); fi
-if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

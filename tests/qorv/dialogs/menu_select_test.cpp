@@ -137,8 +137,10 @@ TEST_F(MenuSelectTest, HighlightFollowsTheMovesAndIgnoredKeysKeepIt) {
       {keys::DOWN, 0},      {keys::F1, 1},  {key_for_char('7'), 1}, {keys::DOWN, 1}, {keys::UP, 2},
       {keys::BACKSPACE, 1}, {keys::DEL, 0}, {keys::SPACE, 2},       {keys::ENTER, 0}};
   // Each key is given after checking the highlight that precedes it.
-  for (const auto& [key, before] : steps)
-    at_next_wait([&, before] { EXPECT_EQ(highlighted(3), before); }, key);
+  for (const auto& step : steps) {
+    const int before = step.second;
+    at_next_wait([&, before] { EXPECT_EQ(highlighted(3), before); }, step.first);
+  }
   EXPECT_EQ(run(FRUIT), 11);
   EXPECT_EQ(waits_left(), 0u);
 }
