@@ -19,13 +19,17 @@ std::string host_settings_help(char last_drive, const std::vector<SoleArgument>&
       "  disk image file or block device of a drive\n"
       "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
       "\n";
+  std::vector<std::string> labels;
   std::size_t width = 0;
-  for (const SoleArgument& w : words) width = std::max(width, w.word.size());
   for (const SoleArgument& w : words) {
+    labels.push_back(w.arguments.empty() ? w.word : w.word + " " + w.arguments);
+    width = std::max(width, labels.back().size());
+  }
+  for (std::size_t i = 0; i < words.size(); ++i) {
     text += "  ";
-    text += w.word;
-    text.append(width - w.word.size() + 2, ' ');
-    text += w.help;
+    text += labels[i];
+    text.append(width - labels[i].size() + 2, ' ');
+    text += words[i].help;
     text += '\n';
   }
   return text;
@@ -37,11 +41,11 @@ std::optional<int> run_sole_argument(const ProgramText& text, const std::vector<
                                      int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   std::vector<SoleArgument> words;
-  words.push_back({"--help", "show this text", 0, [&text, &words](std::span<char* const>) {
+  words.push_back({"--help", "show this text", 0, "", [&text, &words](std::span<char* const>) {
                      return print_text(text.name,
                                        text.usage + host_settings_help(text.last_drive, words));
                    }});
-  words.push_back({"--version", "show the version", 0, [&text](std::span<char* const>) {
+  words.push_back({"--version", "show the version", 0, "", [&text](std::span<char* const>) {
                      return print_text(text.name, text.version + "\n");
                    }});
   words.insert(words.end(), own.begin(), own.end());

@@ -15,6 +15,7 @@ struct SoleArgument {
   std::string word;          // "--version"
   std::string help;          // what --help says of it: "show the version"
   std::size_t max_rest = 0;  // how many more arguments may follow the word
+  std::string arguments;     // how --help names them after the word: "[N]"
   // Runs it with the arguments after the word; gives the exit status.
   std::function<int(std::span<char* const> rest)> run;
 };

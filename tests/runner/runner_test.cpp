@@ -155,7 +155,7 @@ Program with_own_word() {
     return RunEnd{};
   });
   p.sole_arguments.push_back(
-      {"--count", "count the arguments after it", 2,
+      {"--count", "count the arguments after it", 2, "[A [B]]",
        [](std::span<char* const> rest) { return 10 + static_cast<int>(rest.size()); }});
   return p;
 }
@@ -168,9 +168,9 @@ TEST(Runner, HelpAndVersionRunInsteadOfTheProgram) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: probe\n\nEnvironment:\n  QORV_DRIVE_A .. QORV_DRIVE_B  ", 0), 0u)
       << help.out;
-  EXPECT_NE(help.out.find("\n\n  --help     show this text\n"
-                          "  --version  show the version\n"
-                          "  --count    count the arguments after it\n"),
+  EXPECT_NE(help.out.find("\n\n  --help           show this text\n"
+                          "  --version        show the version\n"
+                          "  --count [A [B]]  count the arguments after it\n"),
             std::string::npos)
       << help.out;
   EXPECT_EQ(run_child(with_own_word(), {"--help"}, "/dev/full").status, 1);
