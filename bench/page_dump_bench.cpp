@@ -39,11 +39,12 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   qorv::page_operations_command(ps);
-  const std::string failure = qorv::finish_printer(ps);
+  std::string failure = qorv::finish_printing(ps);
+  if (!pc.printer().close()) failure = pc.printer().path() + ": " + pc.printer().error();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   pc.attach(nullptr);
   if (!failure.empty()) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
+    std::fprintf(stderr, "page_dump_bench: printer %s\n", failure.c_str());
     return 1;
   }
   const double bytes = static_cast<double>(std::filesystem::file_size(argv[1]));

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/terminal/cp437.hpp"
+#include "platform/cp437.hpp"
 
 namespace platform {
 namespace {
@@ -107,7 +107,7 @@ std::string host_spelling(std::string_view component) {
   if (valid_utf8(component)) return std::string(component);
   std::string out;
   for (const char c : component)
-    out += terminal::utf8_encode(terminal::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    out += utf8_encode(cp437_to_unicode(static_cast<std::uint8_t>(c)));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/pc.hpp"
 
 #include "platform/bios_data.hpp"
+#include "platform/console/console.hpp"
 
 namespace platform {
 
@@ -8,6 +9,13 @@ Pc::Pc(std::unique_ptr<Clock> clock, Devices devices)
     : devices(std::move(devices)), clock_(std::move(clock)) {
   video.set_mode(MODE_CO80);
   update_tick_count();
+}
+
+Pc::~Pc() = default;
+
+Console& Pc::console() {
+  if (!console_) console_ = std::make_unique<Console>(*this);
+  return *console_;
 }
 
 KeyCode Pc::read_key() {

@@ -12,23 +12,31 @@
 #include "platform/dos_memory.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/memory.hpp"
+#include "platform/run_end.hpp"
 #include "platform/timer.hpp"
 #include "platform/video.hpp"
 
 namespace platform {
 
+class Console;
 class Pc;
 
 // Thrown out of a key wait when no key can come any more: redirected input
-// has ended, the user asked to quit (Ctrl-C, SIGTERM, SIGHUP: `signal` says
-// which), the terminal went away (a hangup: `signal` is SIGHUP), a headless
-// key script has run out, or the screen could not be written. The program
-// unwinds to its exit sequence.
+// has ended (END_OF_INPUT), the user asked to quit (INTERRUPTED: `signal`
+// says which), the terminal went away (HANGUP: `signal` is SIGHUP), a
+// headless key script has run out (SCRIPT_RAN_OUT), or the screen could not
+// be written (OUTPUT_FAILED). The program unwinds to its exit sequence, and
+// its run ends for the same reason.
 struct InputEnded {
-  enum class Why { END_OF_INPUT, INTERRUPTED, SCRIPT_RAN_OUT, OUTPUT_FAILED, HANGUP };
+  using Why = RunEnd::Why;
   Why why;
   int signal = 0;  // for INTERRUPTED and HANGUP: the signal that ended the input
 };
+
+// The end of a run that input ended.
+inline RunEnd run_end_of(const InputEnded& e) {
+  return RunEnd{e.why, e.signal, "", ""};
+}
 
 class FrontEnd {
  public:
@@ -54,6 +62,7 @@ class Pc {
               Devices devices = Devices());
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
+  ~Pc();
 
   Memory memory;
   Video video{memory};
@@ -64,6 +73,9 @@ class Pc {
   DiskService& disks() { return *devices.disks; }
   FileService& files() { return *devices.files; }
   PrinterDevice& printer() { return *devices.printer; }
+  // The DOS console on this PC's screen and keyboard, made the first time it
+  // is asked for; the PC owns it.
+  Console& console();
 
   void attach(FrontEnd* front_end) { front_end_ = front_end; }
   FrontEnd* front_end() const { return front_end_; }
@@ -90,6 +102,7 @@ class Pc {
   std::unique_ptr<Clock> clock_;
   FrontEnd* front_end_ = nullptr;
   int beeps_ = 0;
+  std::unique_ptr<Console> console_;  // last: it holds a reference to the PC
 };
 
 }  // namespace platform

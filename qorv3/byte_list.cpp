@@ -49,7 +49,7 @@ void scroll_list_up(TerminalState& s) {
   // The console counts rows and columns from 0; the rectangle takes in the
   // blank row under the list.
   const int under_list = LIST_BOTTOM_ROW + 1;
-  s.console->scroll_up(LIST_TOP_ROW - 1, LIST_COLUMN - 1, under_list - 1, LIST_RIGHT_COLUMN - 1);
+  s.console.scroll_up(LIST_TOP_ROW - 1, LIST_COLUMN - 1, under_list - 1, LIST_RIGHT_COLUMN - 1);
 }
 
 }  // namespace qorv3

@@ -94,21 +94,18 @@ void command_loop(TerminalState& s) {
   }
 }
 
-ExitReason run_qorv3(TerminalState& s) {
-  ExitReason reason;
+platform::RunEnd run_qorv3(TerminalState& s) {
+  platform::RunEnd end;
   try {
     start_up(s);
     command_loop(s);
   } catch (const platform::InputEnded& e) {
-    using Why = platform::InputEnded::Why;
-    reason.why = e.why == Why::INTERRUPTED || e.why == Why::HANGUP ? ExitReason::Why::INTERRUPTED
-                 : e.why == Why::OUTPUT_FAILED                     ? ExitReason::Why::OUTPUT_FAILED
-                                                                   : ExitReason::Why::END_OF_INPUT;
-    reason.signal = e.signal;
+    end = platform::run_end_of(e);
   }
   move_cursor(s, 1, 1);
   clear_screen(s);
-  return reason;
+  end.printer_failure = s.printer_failure;
+  return end;
 }
 
 }  // namespace qorv3

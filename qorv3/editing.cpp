@@ -74,7 +74,7 @@ void scan_buffer(TerminalState& s) {
       s.list_position = BUFR;
       return;
     }
-    s.console->idle(SCAN_STEP_MS);
+    s.console.idle(SCAN_STEP_MS);
     s.command_key = poll_key(s);
     if (s.command_key != 0) return;
   }

@@ -23,7 +23,7 @@ constexpr const char* IO_ERROR = "\nAn error (seek/read) has occurred - closing 
 void enter_file_name(TerminalState& s) {
   constexpr std::size_t WHOLE_WORD = 0;
   std::string word;
-  if (scan_word(s.line_input, *s.console, WHOLE_WORD, word)) s.file_name = word;
+  if (scan_word(s.line_input, s.console, WHOLE_WORD, word)) s.file_name = word;
 }
 
 // The starting byte as typed, never wrapped: a number past the 32 bits of
@@ -32,7 +32,7 @@ void enter_file_name(TerminalState& s) {
 // typed, the field's value stands.
 std::int64_t enter_start_byte(TerminalState& s) {
   std::int64_t v = 0;
-  if (!scan_number(s.line_input, *s.console, 10, 0, v, Overflow::SATURATE)) return s.start_byte;
+  if (!scan_number(s.line_input, s.console, 10, 0, v, Overflow::SATURATE)) return s.start_byte;
   s.start_byte = static_cast<std::int32_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   return v;
@@ -40,7 +40,7 @@ std::int64_t enter_start_byte(TerminalState& s) {
 
 void enter_byte_count(TerminalState& s) {
   std::int64_t v = 0;
-  if (scan_number(s.line_input, *s.console, 10, COUNT_DIGITS, v))
+  if (scan_number(s.line_input, s.console, 10, COUNT_DIGITS, v))
     s.byte_count = static_cast<std::uint16_t>(v);
 }
 
@@ -54,7 +54,7 @@ constexpr std::int64_t LAST_START_BYTE = std::numeric_limits<std::int32_t>::max(
 // so the first 2 GiB of a longer file are reachable. False when the file
 // has no length (a failure as a seek's).
 bool measure(TerminalState& s) {
-  const platform::Result<std::int64_t> length = s.pc->files().seek_end(s.file_handle);
+  const platform::Result<std::int64_t> length = s.pc.files().seek_end(s.file_handle);
   if (!length) return false;
   s.file_length = *length;
   print(s, format("\nThe file is %lld bytes in length\n", static_cast<long long>(s.file_length)));
@@ -72,7 +72,7 @@ bool start_too_far(TerminalState& s, std::int64_t start, std::int64_t highest) {
 }
 
 Outcome read_range(TerminalState& s) {
-  platform::FileService& f = s.pc->files();
+  platform::FileService& f = s.pc.files();
   if (!measure(s)) return Outcome::IO_FAILED;
   print(s, "\nStarting byte: ");
   const std::int64_t start = enter_start_byte(s);
@@ -103,7 +103,7 @@ Outcome read_range(TerminalState& s) {
 }
 
 Outcome write_range(TerminalState& s) {
-  platform::FileService& f = s.pc->files();
+  platform::FileService& f = s.pc.files();
   if (!measure(s)) return Outcome::IO_FAILED;
   print(s, "\nStart the write at byte: ");
   const std::int64_t start = enter_start_byte(s);
@@ -140,7 +140,7 @@ Outcome write_range(TerminalState& s) {
 
 // One pass of a dialogue after its name prompt: open, range, close.
 void run_pass(TerminalState& s, platform::FileAccess access) {
-  platform::FileService& f = s.pc->files();
+  platform::FileService& f = s.pc.files();
   const platform::Result<int> opened = f.open(s.file_name, access);
   if (!opened) {
     print(s, format("\nUnable to open %s\n", s.file_name.c_str()));

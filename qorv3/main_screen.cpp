@@ -1,6 +1,7 @@
 // Frame and settings fields of the main screen; rows and columns from 1.
 #include "qorv3/main_screen.hpp"
 
+#include "platform/pc.hpp"
 #include "qorv3/byte_list.hpp"
 #include "qorv3/terminal_io.hpp"
 
@@ -57,11 +58,10 @@ const char* status_name(InputType t) {
   return " DEC ";
 }
 
+TerminalState::TerminalState(platform::Pc& on) : pc(on), console(on.console()) {}
+
 void reset_state(TerminalState& s) {
-  TerminalState fresh;
-  fresh.console = s.console;
-  fresh.pc = s.pc;
-  s = std::move(fresh);
+  static_cast<EditorState&>(s) = EditorState{};
 }
 
 void draw_frame(TerminalState& s) {

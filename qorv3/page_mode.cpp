@@ -128,8 +128,8 @@ std::string page_text(TerminalState& s) {
 }
 
 platform::Status print_page(TerminalState& s, const std::string& text) {
-  platform::Status sent = s.pc->printer().write(platform::with_crlf(text));
-  if (!sent) s.printer_failure = s.pc->printer().path() + ": " + sent.reason();
+  platform::Status sent = s.pc.printer().write(platform::with_crlf(text));
+  if (!sent) s.printer_failure = s.pc.printer().path() + ": " + sent.reason();
   return sent;
 }
 
@@ -160,7 +160,7 @@ void page_mode(TerminalState& s) {
     if (to_printer) {
       if (const platform::Status sent = print_page(s, text); !sent) {
         // The page stays on the screen; the reason takes the key-help row.
-        std::string line = "Printer: " + sent.reason() + " (" + s.pc->printer().path() + ")";
+        std::string line = "Printer: " + sent.reason() + " (" + s.pc.printer().path() + ")";
         // It fits the row and leaves its last column free.
         constexpr std::size_t ROOM = platform::SCREEN_COLS - 1;
         if (line.size() > ROOM) line.resize(ROOM);

@@ -22,8 +22,8 @@ constexpr int RECORD_NOT_FOUND = 8;  // the failure status of a record past the 
 // nothing is to be transferred.
 bool enter_record_number(TerminalState& s) {
   std::int64_t v = 0;
-  if (!scan_number(s.line_input, *s.console, 10, 0, v, Overflow::SATURATE)) {
-    s.line_input.get(*s.console);
+  if (!scan_number(s.line_input, s.console, 10, 0, v, Overflow::SATURATE)) {
+    s.line_input.get(s.console);
     return true;
   }
   if (v > std::numeric_limits<std::uint16_t>::max() ||
@@ -52,11 +52,11 @@ bool ask_drive(TerminalState& s, const char* prompt) {
 }  // namespace
 
 platform::Status absolute_read(TerminalState& s, int drive, std::uint16_t record) {
-  return s.pc->disks().read_sector(drive, record, std::span<std::uint8_t>(s.buffer));
+  return s.pc.disks().read_sector(drive, record, std::span<std::uint8_t>(s.buffer));
 }
 
 platform::Status absolute_write(TerminalState& s, int drive, std::uint16_t record) {
-  return s.pc->disks().write_sector(drive, record, std::span<const std::uint8_t>(s.buffer));
+  return s.pc.disks().write_sector(drive, record, std::span<const std::uint8_t>(s.buffer));
 }
 
 int failure_status(const platform::Status& st) {

@@ -22,7 +22,7 @@ std::string format(const char* fmt, ...) {
 }
 
 void print(TerminalState& s, std::string_view text) {
-  s.console->write(text);
+  s.console.write(text);
 }
 
 void move_cursor(TerminalState& s, int row, int col) {
@@ -43,20 +43,20 @@ void prompt(TerminalState& s, std::string_view text) {
 }
 
 std::uint8_t poll_key(TerminalState& s) {
-  return s.console->poll_key();
+  return s.console.poll_key();
 }
 
 std::uint8_t wait_key(TerminalState& s) {
-  return s.console->wait_key();
+  return s.console.wait_key();
 }
 
 void enter_number(TerminalState& s, NumberFormat f, std::int16_t& field) {
   const int base = f == NumberFormat::DEC ? 10 : f == NumberFormat::HEX ? 16 : 8;
   std::int64_t v = 0;
-  if (scan_number(s.line_input, *s.console, base, 0, v)) {
+  if (scan_number(s.line_input, s.console, base, 0, v)) {
     field = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
   } else {
-    s.line_input.get(*s.console);
+    s.line_input.get(s.console);
   }
 }
 

@@ -33,7 +33,8 @@ enum class InputType : std::int16_t { DEC = 0, HEX = 1, OCT = 2, ASC = 3 };
 // " DEC ", " HEX ", " OCT " or " ASC ".
 const char* status_name(InputType t);
 
-struct TerminalState {
+// Everything of the editor that start-up resets.
+struct EditorState {
   std::array<std::uint8_t, BUFR> buffer{};
   InputType input_type = InputType::DEC;
   std::int16_t file_access = 0;
@@ -78,13 +79,18 @@ struct TerminalState {
 
   // The typed line that entries read from, with its unread rest.
   LineInput line_input;
-  // The PC's console (screen and keyboard), and the PC whose devices (disks,
-  // files, printer) the commands use; both owned by whoever runs the program.
-  platform::Console* console = nullptr;
-  platform::Pc* pc = nullptr;
 };
 
-// Start values of every field (the devices are kept).
+// The editor on a PC: the PC whose devices (disks, files, printer) the
+// commands use, and its console (screen and keyboard).
+struct TerminalState : EditorState {
+  explicit TerminalState(platform::Pc& on);
+
+  platform::Pc& pc;
+  platform::Console& console;
+};
+
+// Start values of every field (the PC is kept).
 void reset_state(TerminalState& s);
 
 }  // namespace qorv3

@@ -14,7 +14,7 @@ seconds=${1:-120}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=($(sed -n 's/^qorv_fuzz_target(\([a-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt))
-bash scripts/install-deps.sh --fuzz
+bash scripts/install-deps.sh
 dir=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQORV_FUZZ=ON -DQORV_SANITIZE=ON >/dev/null

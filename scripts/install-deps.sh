@@ -4,9 +4,8 @@
 # leaving out the packages they merely recommend. It prints one line before
 # and one after; apt's own output goes to a log that is shown only when apt
 # fails.
-# Usage: install-deps.sh [--bench] [--fuzz] [--fresh-check]
+# Usage: install-deps.sh [--bench] [--fresh-check]
 #   --bench        also what the benchmarks need
-#   --fuzz         also clang and its fuzzing runtime
 #   --fresh-check  also mmdebstrap, for scripts/fresh-check.sh
 set -euo pipefail
 
@@ -15,6 +14,8 @@ base=(
   cmake
   ninja-build
   g++
+  clang
+  libclang-rt-dev
   pkg-config
   libncurses-dev
   libgtest-dev
@@ -41,10 +42,6 @@ bench=(
   python3
   strace
 )
-fuzz=(
-  clang
-  libclang-rt-dev
-)
 fresh_check=(
   mmdebstrap
 )
@@ -53,10 +50,9 @@ packages=("${base[@]}")
 for arg in "$@"; do
   case $arg in
     --bench) packages+=("${bench[@]}") ;;
-    --fuzz) packages+=("${fuzz[@]}") ;;
     --fresh-check) packages+=("${fresh_check[@]}") ;;
     *)
-      echo "usage: install-deps.sh [--bench] [--fuzz] [--fresh-check]" >&2
+      echo "usage: install-deps.sh [--bench] [--fresh-check]" >&2
       exit 2
       ;;
   esac

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs the whole suite twice:
-# a debug build, and a build under AddressSanitizer and UBSan. The end-to-end
-# tests drive the real programs in tmux.
+# Installs what the tests need, then builds the whole suite three ways, each
+# with warnings as errors, and runs it in each: a debug build with gcc, a
+# debug build with clang under AddressSanitizer and UBSan, and a release
+# build with gcc (the system's c++). The end-to-end tests drive the real
+# programs in tmux.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-for variant in debug asan; do
+for variant in debug clang-asan gcc-release; do
   dir=build/$variant
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DQORV_WERROR=ON)
-  [ "$variant" = asan ] && flags+=(-DQORV_SANITIZE=ON)
+  flags=(-DQORV_WERROR=ON)
+  case $variant in
+    debug) flags+=(-DCMAKE_BUILD_TYPE=Debug) ;;
+    clang-asan) flags+=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQORV_SANITIZE=ON) ;;
+    gcc-release) flags+=(-DCMAKE_BUILD_TYPE=Release) ;;
+  esac
   echo "== $variant build"
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/terminal/cp437.hpp"
+#include "platform/cp437.hpp"
 #include "platform/terminal/frame_buffer.hpp"
 #include "platform/terminal/narrow_glyphs.hpp"
 #include "platform/terminal/terminal_guard.hpp"
@@ -49,10 +49,11 @@ std::string capability(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program, SpareRow spare,
+std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program,
+                                                   const std::string& how_to_quit, SpareRow spare,
                                                    bool meta_escape, TerminalGuard& guard,
                                                    std::string& error) {
-  std::unique_ptr<CursesDisplay> display(new CursesDisplay(program, spare));
+  std::unique_ptr<CursesDisplay> display(new CursesDisplay(program, how_to_quit, spare));
   if (!display->start(meta_escape, guard, error)) return nullptr;
   return display;
 }
@@ -192,7 +193,7 @@ void CursesDisplay::draw_size_message() {
   if (message_shown_) return;
   erase();
   attrset(A_NORMAL);
-  const std::vector<std::string> lines = size_message_lines(program_, cols_, rows_);
+  const std::vector<std::string> lines = size_message_lines(program_, how_to_quit_, cols_, rows_);
   for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < rows_; ++i)
     mvaddnstr(static_cast<int>(i), 0, lines[i].c_str(), cols_);
   curs_set(0);

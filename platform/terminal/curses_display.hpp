@@ -4,7 +4,7 @@
 // columns count from the terminal's top left. screen_layout.hpp says which
 // PC rows show where: all 25 on a terminal of 80x25 or more (the rest of it
 // stays blank), 24 on 80x24, and on anything smaller a message that says
-// how to quit.
+// how to quit (in the program's words).
 //
 // Cells: in a UTF-8 locale the CP437 glyphs as Unicode; in any other locale
 // lines, corners and shades from the terminal's line-drawing set and the
@@ -41,8 +41,10 @@ class CursesDisplay {
  public:
   // Takes over the terminal on standard output. Null, with the reason in
   // error, when curses cannot drive it or it cannot place the cursor.
-  // meta_escape: keys are read from this terminal.
-  static std::unique_ptr<CursesDisplay> open(const std::string& program, SpareRow spare,
+  // meta_escape: keys are read from this terminal. program and how_to_quit:
+  // what the size message says.
+  static std::unique_ptr<CursesDisplay> open(const std::string& program,
+                                             const std::string& how_to_quit, SpareRow spare,
                                              bool meta_escape, TerminalGuard& guard,
                                              std::string& error);
   CursesDisplay(const CursesDisplay&) = delete;
@@ -71,8 +73,8 @@ class CursesDisplay {
   void beep();
 
  private:
-  CursesDisplay(std::string program, SpareRow spare)
-      : program_(std::move(program)), spare_(spare) {}
+  CursesDisplay(std::string program, std::string how_to_quit, SpareRow spare)
+      : program_(std::move(program)), how_to_quit_(std::move(how_to_quit)), spare_(spare) {}
   bool start(bool meta_escape, TerminalGuard& guard, std::string& error);
   ScreenLayout layout(const Pc& pc) const;
   void draw_size_message();
@@ -81,6 +83,7 @@ class CursesDisplay {
   void send_meta_mode() const;
 
   std::string program_;
+  std::string how_to_quit_;
   SpareRow spare_;
   std::unique_ptr<FrameBuffer> frame_;  // curses' output, sent a frame at a time
   screen* screen_ = nullptr;

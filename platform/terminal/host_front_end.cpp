@@ -12,7 +12,6 @@
 
 #include "platform/terminal/byte_output.hpp"
 #include "platform/terminal/curses_display.hpp"
-#include "platform/terminal/host_process.hpp"
 #include "platform/terminal/key_reader.hpp"
 #include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/terminal_guard.hpp"
@@ -34,6 +33,11 @@ int ms_until(Clock::time_point now, Clock::time_point t) {
   if (t <= now) return 0;
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
   return static_cast<int>(std::min<long long>((us + 999) / 1000, 60000));
+}
+
+// The letter in upper case, whatever the locale; other codes as they are.
+int ascii_upper(int c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 }  // namespace
@@ -71,12 +75,12 @@ bool HostFrontEnd::start(std::string& error) {
   if (const auto charset = locale_byte_charset(); charset && keys_from_terminal)
     keys_->use_byte_charset(*charset);
   if (screen_on_terminal) {
-    display_ = CursesDisplay::open(options_.program, options_.spare_row, keys_from_terminal,
-                                   *guard_, error);
+    display_ = CursesDisplay::open(options_.program, options_.how_to_quit, options_.spare_row,
+                                   keys_from_terminal, *guard_, error);
     if (!display_) return false;
     if (keys_from_terminal) keys_->use_entry_keys(terminfo_keys());
   } else {
-    bytes_ = std::make_unique<ByteOutput>(OUT_FD, standard_output_was_closed());
+    bytes_ = std::make_unique<ByteOutput>(OUT_FD, options_.standard_output_closed);
   }
   // Started in the background: the terminal is left alone until the
   // program is continued in the foreground.
@@ -129,8 +133,8 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
     if (display_ && keys_->from_terminal() && display_->too_small()) {
       // The screen cannot be seen: of what is typed, only the way out is
       // taken. A key script goes on as it is.
-      const std::uint8_t c = key_char(k);
-      if (c == 'Z' || c == 'z') throw InputEnded{InputEnded::Why::END_OF_INPUT};
+      if (options_.quit_key != 0 && ascii_upper(key_char(k)) == ascii_upper(options_.quit_key))
+        throw InputEnded{InputEnded::Why::END_OF_INPUT};
       continue;
     }
     pc.keys.push(k);

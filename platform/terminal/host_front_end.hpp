@@ -11,8 +11,8 @@
 // Screen: a terminal shows video RAM through curses (curses_display.hpp),
 // only when something changed: at once when the program waits for a key,
 // else (polling loops, delays, resizes) at most about 60 frames a second; while
-// it is too small, typed keys are dropped, except Z, which ends the input as
-// the end of input does. When standard output is not a terminal and the
+// it is too small, typed keys are dropped, except the program's quit key, which
+// ends the input as the end of input does. When standard output is not a terminal and the
 // program allows it, the console's own bytes go there instead
 // (byte_output.hpp).
 //
@@ -47,10 +47,18 @@ class KeyReader;
 class TerminalGuard;
 
 struct FrontEndOptions {
-  std::string program;                      // named in messages
-  SpareRow spare_row = SpareRow::TOP;       // the row an 80x24 terminal leaves out
+  std::string program;                 // named in messages
+  SpareRow spare_row = SpareRow::TOP;  // the row an 80x24 terminal leaves out
+  // While the terminal is too small: the key (a letter, either case) that
+  // ends the input, 0 for none, and the clause of the size message that says
+  // how to quit.
+  char quit_key = 0;
+  std::string how_to_quit;
   bool keys_from_redirected_input = false;  // else standard input must be a terminal
   bool bytes_to_redirected_output = false;  // else standard output must be a terminal
+  // Standard output was closed when the process started (and /dev/null
+  // holds its place): writing the console's bytes there fails.
+  bool standard_output_closed = false;
 };
 
 class HostFrontEnd : public FrontEnd {

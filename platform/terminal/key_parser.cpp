@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/terminal/cp437.hpp"
+#include "platform/cp437.hpp"
 
 namespace platform::terminal {
 

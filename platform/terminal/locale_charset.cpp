@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/terminal/cp437.hpp"
+#include "platform/cp437.hpp"
 
 namespace platform::terminal {
 

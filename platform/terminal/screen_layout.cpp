@@ -18,14 +18,18 @@ ScreenLayout layout_for(int terminal_rows, int terminal_cols, SpareRow spare, in
   return l;
 }
 
-std::string size_message(const std::string& program, int cols, int rows) {
-  return program + " needs a terminal of at least " + std::to_string(MIN_COLS) + " x " +
-         std::to_string(MIN_ROWS) + "; this one is " + std::to_string(cols) + " x " +
-         std::to_string(rows) + "; Ctrl-C or Z quits";
+std::string size_message(const std::string& program, const std::string& how_to_quit, int cols,
+                         int rows) {
+  std::string text = program + " needs a terminal of at least " + std::to_string(MIN_COLS) + " x " +
+                     std::to_string(MIN_ROWS) + "; this one is " + std::to_string(cols) + " x " +
+                     std::to_string(rows);
+  if (!how_to_quit.empty()) text += "; " + how_to_quit;
+  return text;
 }
 
-std::vector<std::string> size_message_lines(const std::string& program, int cols, int rows) {
-  const std::string text = size_message(program, cols, rows);
+std::vector<std::string> size_message_lines(const std::string& program,
+                                            const std::string& how_to_quit, int cols, int rows) {
+  const std::string text = size_message(program, how_to_quit, cols, rows);
   if (static_cast<int>(text.size()) <= cols) return {text};
   // One line per clause, each word-wrapped to the width.
   std::vector<std::string> lines;

@@ -29,11 +29,14 @@ struct ScreenLayout {
 
 ScreenLayout layout_for(int terminal_rows, int terminal_cols, SpareRow spare, int cursor_row);
 
-// The text shown while the terminal is too small, naming the program and
-// saying how to quit.
-std::string size_message(const std::string& program, int cols, int rows);
+// The text shown while the terminal is too small: it names the program and
+// the sizes, then says how_to_quit (a clause of the program's own; none when
+// empty).
+std::string size_message(const std::string& program, const std::string& how_to_quit, int cols,
+                         int rows);
 // That text laid out in lines of at most cols characters, a clause to a line
 // (words longer than that are cut by the screen edge).
-std::vector<std::string> size_message_lines(const std::string& program, int cols, int rows);
+std::vector<std::string> size_message_lines(const std::string& program,
+                                            const std::string& how_to_quit, int cols, int rows);
 
 }  // namespace platform::terminal

@@ -62,7 +62,7 @@ std::optional<std::uint16_t> ask_fill_value(ProgramState& ps, DisplayMode displa
   if (mode.max_digits == 0)
     return static_cast<std::uint16_t>(platform::key_char(read_key(ps.pc)) &
                                       platform::ascii::SEVEN_BITS);
-  if (!wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, mode_charset(display_mode),
+  if (!wn_getz(ps.kit, ps.command_panel, ps.entry_text, FIELD_CHARSET, mode_charset(display_mode),
                mode.max_digits) ||
       ps.entry_text[0] == 0)
     return std::nullopt;

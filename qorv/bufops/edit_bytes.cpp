@@ -55,7 +55,8 @@ std::optional<unsigned> typed_value(ProgramState& ps, DisplayMode mode, KeyCode 
   ps.entry_text.fill(0);
   ps.entry_text[0] = static_cast<char>(platform::key_char(key));
   const int max_len = mode == HEX ? 2 : 3;
-  if (!wn_getz(ps.command_panel, ps.entry_text, -FIELD_CHARSET, mode_charset(mode), max_len) ||
+  if (!wn_getz(ps.kit, ps.command_panel, ps.entry_text, -FIELD_CHARSET, mode_charset(mode),
+               max_len) ||
       ps.entry_text[0] == 0)
     return std::nullopt;
   const std::string_view text = ps.entry_text.data();

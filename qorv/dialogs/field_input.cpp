@@ -75,9 +75,10 @@ long long magnitude(int n) {
 
 }  // namespace
 
-char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset, int max_len) {
-  if (!wn_activate(w)) return nullptr;
-  wn_check_handle(w, "wn_getz");
+char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::string_view charset,
+              int max_len) {
+  if (!wn_activate(kit, w)) return nullptr;
+  wn_check_handle(kit, w, "wn_getz");
   if (text.empty()) return nullptr;  // not even the zero byte fits
 
   const long long capacity = static_cast<long long>(text.size()) - 1;

@@ -19,13 +19,14 @@ constexpr int FIELD_CHARSET = 6;  // the characters of the caller's charset
 // 255 (accented letters and the like), which the host spells in UTF-8.
 constexpr int FIELD_NAME = 7;
 
-// Edits text in window w until Enter and returns text.data(), or null (text
+// Edits text in window w, one of the kit's, until Enter and returns text.data(), or null (text
 // untouched) when w cannot be raised. A negative mode takes text[0] as the
 // first key and starts empty; a negative max_len keeps the text and goes on
 // after it. The text holds at most |max_len| characters and never more than
 // text.size() - 1, so the zero byte always fits in the caller's buffer.
 // charset is read in mode 6 only. Esc does not cancel; an empty text is no
 // entry.
-char* wn_getz(Window w, std::span<char> text, int mode, std::string_view charset, int max_len);
+char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::string_view charset,
+              int max_len);
 
 }  // namespace qorv

@@ -46,7 +46,7 @@ bool opens_menu(ProgramState& ps, int row, int col, int width, int height, std::
 }
 
 void close_menu(ProgramState& ps) {
-  wn_close(ps.menu_window);
+  wn_close(ps.kit, ps.menu_window);
   ps.menu_window = nullptr;
   ps.menu_open = false;
 }

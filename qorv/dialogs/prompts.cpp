@@ -11,7 +11,7 @@ namespace {
 // Reads digits of the set into ps.entry_text. False, with nothing entered,
 // when the panel cannot take the field.
 bool read_digits(ProgramState& ps, std::string_view digits, int max_len) {
-  if (!wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, digits, max_len)) {
+  if (!wn_getz(ps.kit, ps.command_panel, ps.entry_text, FIELD_CHARSET, digits, max_len)) {
     ps.entry_given = 0;
     return false;
   }

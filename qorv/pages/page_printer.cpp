@@ -65,12 +65,9 @@ void write_printer_failure(ProgramState& ps) {
   wn_putsa(w, PRINTER_FAILURE_ROW, 0, text, ps.highlight_attr);
 }
 
-std::string finish_printer(ProgramState& ps) {
+std::string finish_printing(ProgramState& ps) {
   flush_printer(ps);
-  if (const platform::Status closed = ps.pc.printer().close(); !closed)
-    record_failure(ps, closed.failure());
-  if (ps.printer_failure.empty()) return "";
-  return "qorv: printer " + ps.printer_failure;
+  return ps.printer_failure;
 }
 
 }  // namespace qorv

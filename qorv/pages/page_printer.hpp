@@ -39,8 +39,8 @@ platform::KeyCode page_read_key(ProgramState& ps);
 // Writes the last failure on row 20 of the page window.
 void write_printer_failure(ProgramState& ps);
 
-// At exit: writes what is left and closes the printer. The line to print on
-// standard error after the terminal is restored, or "" when nothing failed.
-std::string finish_printer(ProgramState& ps);
+// At exit: writes what is left. The printer's failure ("path: reason") to
+// tell when the program ends, or "" when nothing failed.
+std::string finish_printing(ProgramState& ps);
 
 }  // namespace qorv

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/run_end.hpp"
 #include "qorv/dialogs/field_input.hpp"
 #include "qorv/dialogs/parsers.hpp"
 #include "qorv/dialogs/prompts.hpp"
@@ -58,7 +59,7 @@ class PageCommand {
   }
   void close_window() {
     Window& w = ps_.views[PAGE_SLOT].window;
-    if (w) wn_close(w);
+    if (w) wn_close(ps_.kit, w);
     w = nullptr;
   }
 
@@ -161,7 +162,8 @@ void enter_number(ProgramState& ps, const NumberSetting& n) {
   std::snprintf(ps.entry_text.data(), ps.entry_text.size(), n.format,
                 static_cast<unsigned long>(n.value(ps)));
   show_value(ps, n.row, ps.entry_text.data(), ps.highlight_attr);
-  if (!wn_getz(page_window(ps), ps.entry_text, FIELD_CHARSET, DEC_DIGITS, -n.max_len)) return;
+  if (!wn_getz(ps.kit, page_window(ps), ps.entry_text, FIELD_CHARSET, DEC_DIGITS, -n.max_len))
+    return;
   const std::string_view text(ps.entry_text.data());
   n.store(ps, n.long_entry ? parse_long_decimal(text) : parse_decimal(text));
 }
@@ -179,13 +181,13 @@ void change_setting(ProgramState& ps, int row) {
       break;
     case setting::FILE_NAME:
       show_value(ps, row, ps.file_name.data(), ps.highlight_attr);
-      wn_getz(w, ps.file_name, FIELD_NAME, "", -(FILE_NAME_BYTES - 1));
+      wn_getz(ps.kit, w, ps.file_name, FIELD_NAME, "", -(FILE_NAME_BYTES - 1));
       take_file_name_entry(ps);
       break;
     case setting::ABS_DRIVE: {
       const char before = ps.abs_drive[0];
       show_value(ps, row, ps.abs_drive.data(), ps.highlight_attr);
-      wn_getz(w, ps.abs_drive, FIELD_LETTERS, "", -1);
+      wn_getz(ps.kit, w, ps.abs_drive, FIELD_LETTERS, "", -1);
       if (ps.abs_drive[0] == 0) ps.abs_drive[0] = before;  // an empty entry is no entry
       upper_case_file_name(ps.abs_drive);                  // a letter, the same way
       break;
@@ -268,7 +270,7 @@ void page_operations_command(ProgramState& ps) {
   ViewSlot& slot = ps.views[PAGE_SLOT];
   slot.window =
       wn_open(ps.kit, slot.row, slot.col, slot.width, slot.height, ps.text_attr, ps.highlight_attr);
-  if (!slot.window) throw ProgramEnd{0, ""};
+  if (!slot.window) platform::fail_run("cannot open the page window");
   PageCommand command(ps);
   wn_title(slot.window, PAGE_TITLE);
 

@@ -40,6 +40,7 @@ constexpr int FILE_DUMP = 16;
 std::string_view setting_label(int row);
 
 // Command 940: the form, and from it the page view, until Esc in the form.
+// A page window that the kit cannot open fails the run (fail_run).
 void page_operations_command(ProgramState& ps);
 
 // Shows one setting's value at its row, column 25; unless show_only, first

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/run_end.hpp"
 #include "qorv/screen/bios_services.hpp"
 
 namespace qorv {
@@ -76,29 +78,7 @@ void scroll_up(Window w) {
   blank_row(w, w->height - 1);
 }
 
-// Every kit alive in the process, so that a handle can be checked without
-// reading through it.
-std::vector<WindowKit*>& live_kits() {
-  static std::vector<WindowKit*> kits;
-  return kits;
-}
-
 }  // namespace
-
-WindowKit::WindowKit(platform::Pc& pc) : pc_(pc) {
-  live_kits().push_back(this);
-}
-
-WindowKit::~WindowKit() {
-  std::erase(live_kits(), this);
-}
-
-WindowKit* WindowKit::owner_of(Window w) {
-  if (!w) return nullptr;
-  for (WindowKit* kit : live_kits())
-    if (kit->is_open(w)) return kit;
-  return nullptr;
-}
 
 bool WindowKit::is_open(Window w) const {
   return w != nullptr && index_of(w) < stack_.size();
@@ -214,8 +194,8 @@ Window wn_open(WindowKit& kit, int row, int col, int width, int height, std::uin
   return w;
 }
 
-void wn_close(Window w) {
-  if (WindowKit* kit = WindowKit::owner_of(w)) kit->close(w);
+void wn_close(WindowKit& kit, Window w) {
+  if (kit.is_open(w)) kit.close(w);
 }
 
 void wn_title(Window w, std::string_view text) {
@@ -321,28 +301,24 @@ void wn_sync(Window w, int on) {
   follow_cursor(w);
 }
 
-int wn_activate(Window w) {
-  WindowKit* kit = WindowKit::owner_of(w);
-  return kit && kit->raise(w) ? 1 : 0;
+int wn_activate(WindowKit& kit, Window w) {
+  return kit.is_open(w) && kit.raise(w) ? 1 : 0;
 }
 
 void wn_backspace(Window w) {
   wn_printf(w, "\b \b");
 }
 
-void wn_check_handle(Window w, const char* name) {
-  if (WindowKit::owner_of(w)) return;
-  char message[128];
-  std::snprintf(message, sizeof message, "%s called with a bad handle!!\n", name);
-  for (WindowKit* kit : live_kits()) {
-    platform::Pc* pc = &kit->pc();
-    for (int r = 0; r < platform::SCREEN_ROWS; ++r)
-      for (int c = 0; c < platform::SCREEN_COLS; ++c) pc->video.put(r, c, Cell{});
-    for (int i = 0; message[i] && message[i] != '\n'; ++i)
-      pc->video.put(0, i, Cell{static_cast<std::uint8_t>(message[i]), 0x07});
-    pc->video.set_cursor(1, 0);
-  }
-  throw ProgramEnd{1, message};
+void wn_check_handle(WindowKit& kit, Window w, const char* name) {
+  if (kit.is_open(w)) return;
+  const std::string message = std::string(name) + " called with a bad handle!!";
+  platform::Video& video = kit.pc().video;
+  for (int r = 0; r < platform::SCREEN_ROWS; ++r)
+    for (int c = 0; c < platform::SCREEN_COLS; ++c) video.put(r, c, Cell{});
+  for (std::size_t i = 0; i < message.size() && i < platform::SCREEN_COLS; ++i)
+    video.put(0, static_cast<int>(i), Cell{static_cast<std::uint8_t>(message[i]), 0x07});
+  video.set_cursor(1, 0);
+  platform::fail_run(message);
 }
 
 }  // namespace qorv

@@ -35,21 +35,15 @@ struct WindowRecord {
 };
 
 // Handle of an open window; null when opening failed or the window is closed.
+// A handle is checked against the kit that opened it, without reading
+// through it, so a stale one may be passed where a kit is passed with it.
 using Window = WindowRecord*;
-
-// Ends the program: the shell catches it, restores the terminal, prints the
-// message (if any) on standard error and exits with the status.
-struct ProgramEnd {
-  int status = 0;
-  std::string message;
-};
 
 class WindowKit {
  public:
   static constexpr std::size_t DEFAULT_MAX_WINDOWS = 16;
 
-  explicit WindowKit(platform::Pc& pc);
-  ~WindowKit();
+  explicit WindowKit(platform::Pc& pc) : pc_(pc) {}
   WindowKit(const WindowKit&) = delete;
   WindowKit& operator=(const WindowKit&) = delete;
 
@@ -65,8 +59,6 @@ class WindowKit {
   // Whether w is one of this kit's open windows; w itself is not read, so a
   // stale handle may be passed.
   bool is_open(Window w) const;
-  // The kit that has w open, or null; w itself is not read.
-  static WindowKit* owner_of(Window w);
   std::size_t open_count() const { return stack_.size(); }
 
   // Kit internals used by the wn_ operations.
@@ -92,7 +84,8 @@ class WindowKit {
 // said otherwise.
 Window wn_open(WindowKit& kit, int row, int col, int width, int height, std::uint8_t attr,
                std::uint8_t border_attr);
-void wn_close(Window w);
+// Closes w when it is one of the kit's open windows.
+void wn_close(WindowKit& kit, Window w);
 void wn_title(Window w, std::string_view text);
 void wn_puts(Window w, int row, int col, std::string_view text);
 void wn_putsa(Window w, int row, int col, std::string_view text, std::uint8_t attr);
@@ -105,9 +98,11 @@ void wn_delrow(Window w, int row);
 void wn_dborder(Window w, std::uint8_t top_left, std::uint8_t top_right, std::uint8_t horizontal,
                 std::uint8_t vertical, std::uint8_t bottom_left, std::uint8_t bottom_right);
 void wn_sync(Window w, int on);
-int wn_activate(Window w);
+// Raises w above the kit's other windows: 1, or 0 when it is not open.
+int wn_activate(WindowKit& kit, Window w);
 void wn_backspace(Window w);
-// Ends the program with "<name> called with a bad handle!!" when w is not open.
-void wn_check_handle(Window w, const char* name);
+// When w is not one of the kit's open windows: says "<name> called with a
+// bad handle!!" on the kit's blanked screen and fails the run with it.
+void wn_check_handle(WindowKit& kit, Window w, const char* name);
 
 }  // namespace qorv

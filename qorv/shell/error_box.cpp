@@ -66,7 +66,7 @@ void show_error(ProgramState& ps, ErrorCode code) {
   wn_putsa(box, 1, m.column, m.text, frame);
   hide_cursor(ps.pc);
   read_key(ps.pc);
-  wn_close(box);
+  wn_close(ps.kit, box);
 }
 
 }  // namespace qorv

@@ -28,7 +28,7 @@ void release(ProgramState& ps, MemoryBlock& block) {
 
 }  // namespace
 
-std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
+std::optional<platform::RunEnd> start_up(ProgramState& ps, bool black_and_white) {
   set_video_mode(ps.pc, black_and_white ? platform::MODE_BW80 : platform::MODE_CO80);
   ps.colour_display = black_and_white ? 0 : 1;
   ps.kit.set_colour(!black_and_white);
@@ -42,7 +42,7 @@ std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
 
   if (!allocate(ps, ps.line_buffer, LINE_BUFFER_BYTES)) {
     show_error(ps, err::OUT_OF_MEMORY);
-    return 1;
+    return platform::RunEnd{platform::RunEnd::Why::FAILED, 0, "", ""};
   }
   if (!allocate(ps, ps.page_buffer, BUFFER_BYTES)) {
     show_error(ps, err::OUT_OF_MEMORY);
@@ -71,11 +71,11 @@ std::optional<int> start_up(ProgramState& ps, bool black_and_white) {
 
 void exit_sequence(ProgramState& ps) {
   for (std::size_t k = 0; k < 3; ++k) {
-    if (ps.views[k].window) wn_close(ps.views[k].window);
+    if (ps.views[k].window) wn_close(ps.kit, ps.views[k].window);
     ps.views[k].window = nullptr;
   }
-  if (ps.command_panel) wn_close(ps.command_panel);
-  if (ps.main_window) wn_close(ps.main_window);
+  if (ps.command_panel) wn_close(ps.kit, ps.command_panel);
+  if (ps.main_window) wn_close(ps.kit, ps.main_window);
   ps.command_panel = nullptr;
   ps.main_window = nullptr;
   release(ps, ps.work_buffer);

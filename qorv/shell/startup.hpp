@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/run_end.hpp"
 #include "qorv/shell/program_state.hpp"
 
 namespace qorv {
@@ -15,11 +16,11 @@ constexpr const char* PRODUCT_NAME = "QORV";
 constexpr const char* PRODUCT_VERSION = " V4.0";
 constexpr const char* PANEL_TITLE = "I N T E R F A C E";
 
-// Runs the start-up steps. Returns an exit status when the program must end
-// at once (the line buffer could not be had); otherwise the key loop may run,
-// and the exit sequence follows it (it also closes whatever a failed step
-// left open).
-std::optional<int> start_up(ProgramState& ps, bool black_and_white);
+// Runs the start-up steps. Returns the end of the run when the program must
+// end at once (the line buffer could not be had: a failure, told in the error
+// box); otherwise the key loop may run, and the exit sequence follows it (it
+// also closes whatever a failed step left open).
+std::optional<platform::RunEnd> start_up(ProgramState& ps, bool black_and_white);
 
 void exit_sequence(ProgramState& ps);
 

@@ -32,8 +32,8 @@ bool enter_file_name(ProgramState& ps) {
   wn_title(w, "DRIVE/PATH/FILENAME");
   wn_sync(w, 1);
   wn_puts(w, 1, 1, ps.file_name.data());
-  wn_getz(w, ps.file_name, FIELD_NAME, "", -FILE_NAME_CHARS);
-  wn_close(w);
+  wn_getz(ps.kit, w, ps.file_name, FIELD_NAME, "", -FILE_NAME_CHARS);
+  wn_close(ps.kit, w);
   take_file_name_entry(ps);
   return true;
 }

@@ -29,7 +29,7 @@ int move_memory_command(ProgramState& ps) {
   if (!ps.entry_given) return direction;
   wn_puts(ps.command_panel, 14, 1, "# OF BYTES: ");
   std::uint32_t count = 0;
-  if (wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, DEC_DIGITS, 5))
+  if (wn_getz(ps.kit, ps.command_panel, ps.entry_text, FIELD_CHARSET, DEC_DIGITS, 5))
     count = parse_long_decimal(ps.entry_text.data());
   if (count == 0) return direction;
   if (std::uint64_t{start} + count > BUFFER_BYTES) {

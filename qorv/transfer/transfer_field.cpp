@@ -26,7 +26,7 @@ std::uint32_t edit_transfer_field(ProgramState& ps, int row, std::string_view la
   wn_putsa(ps.command_panel, row, FIELD_VALUE_COL, ps.entry_text.data(), ps.highlight_attr);
   // Goes on after the shown text; a panel that cannot take the field keeps
   // the value as it was.
-  if (wn_getz(ps.command_panel, ps.entry_text, FIELD_CHARSET, DEC_DIGITS, -digits)) {
+  if (wn_getz(ps.kit, ps.command_panel, ps.entry_text, FIELD_CHARSET, DEC_DIGITS, -digits)) {
     value = width == FieldWidth::BITS_16 ? parse_decimal(ps.entry_text.data())
                                          : parse_long_decimal(ps.entry_text.data());
   }

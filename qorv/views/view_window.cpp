@@ -1,5 +1,6 @@
 #include "qorv/views/view_window.hpp"
 
+#include "platform/run_end.hpp"
 #include "qorv/screen/bios_services.hpp"
 #include "qorv/shell/error_box.hpp"
 #include "qorv/shell/screen_text.hpp"
@@ -67,7 +68,7 @@ int open_view(ProgramState& ps) {
   const int k = view_open(ps, LEFT_VIEW) ? RIGHT_VIEW : LEFT_VIEW;
   ViewSlot& v = slot(ps, k);
   v.window = wn_open(ps.kit, v.row, v.col, v.width, v.height, ps.text_attr, ps.highlight_attr);
-  if (!v.window) throw ProgramEnd{0, ""};
+  if (!v.window) platform::fail_run("cannot open the view window");
   draw_view_frame(ps, k, ACTIVE_FRAME);
   draw_view_header(ps, k);
   ps.active_view = static_cast<std::uint16_t>(k);
@@ -103,7 +104,7 @@ void close_active_view(ProgramState& ps) {
   if (k == 0) return;
   const int o = view_open(ps, other_view(k)) ? other_view(k) : 0;
   ViewSlot& v = slot(ps, k);
-  wn_close(v.window);
+  wn_close(ps.kit, v.window);
   v.window = nullptr;
   v.source.reset();
   v.memory_mode = -1;

@@ -33,6 +33,7 @@ void draw_view_frame(ProgramState& ps, int k, std::uint8_t shade);
 void refresh_view(ProgramState& ps);
 
 // Opens a view (the left one first); 0, or -1 when both are already open.
+// A view window that the kit cannot open fails the run (fail_run).
 int open_view(ProgramState& ps);
 // The VIEW A WINDOW command: open_view, then, unless it was refused, the
 // command panel cleared and the cursor hidden. 0, or -1 when refused.

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int m = first_key_read ? -mode : mode;
   const int len = continue_text && !first_key_read ? -max_len : max_len;
-  char* got = qorv::wn_getz(w, text, m, CHARSET, len);
+  char* got = qorv::wn_getz(kit, w, text, m, CHARSET, len);
   FUZZ_CHECK(got == text.data());
   const std::size_t n = std::strlen(text.data());
   FUZZ_CHECK(n < text.size());
@@ -84,6 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool inside = r >= 5 && r <= 5 + 3 + 1 && c >= 3 && c <= 3 + width + 1;
       if (!inside) FUZZ_CHECK(pc.video.cell(r, c) == test_support::cell_of(before, r, c));
     }
-  qorv::wn_close(w);
+  qorv::wn_close(kit, w);
   return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "platform/disks.hpp"
 #include "platform/files.hpp"
-#include "qorv/shell/dispatch.hpp"
+#include "qorv/app/dispatch.hpp"
 #include "tests/qorv/qorv_fixture.hpp"
 #include "tests/support/screen_snapshot.hpp"
 #include "tests/support/temp_dir.hpp"

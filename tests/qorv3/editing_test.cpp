@@ -70,7 +70,11 @@ TEST_F(Editing, OutOfRangeStartDoesNothing) {
 
 TEST_F(Editing, NineteenLinesThenTheListMovesOnByEighteen) {
   std::string script = "0\r";
-  for (int i = 0; i < 19; ++i) script += "y" + std::to_string(100 + i) + "\r";
+  for (int i = 0; i < 19; ++i) {
+    script += "y";
+    script += std::to_string(100 + i);
+    script += "\r";
+  }
   console.type(script);
   EXPECT_THROW(dispatch(s, 'E'), ScriptRanOut);
   for (int i = 0; i < 19; ++i) EXPECT_EQ(s.buffer[static_cast<std::size_t>(i)], 100 + i);

@@ -12,9 +12,9 @@ namespace {
 class MainScreen : public Qorv3Test {
  protected:
   // Runs the program on the script, which must end with the program.
-  ExitReason run(const std::string& script) {
+  platform::RunEnd run(const std::string& script) {
     console.type(script);
-    const ExitReason r = run_qorv3(s);
+    const platform::RunEnd r = run_qorv3(s);
     EXPECT_TRUE(console.bytes_used_up()) << "unread: " << console.unread_bytes();
     return r;
   }
@@ -106,8 +106,8 @@ TEST_F(MainScreen, LowerCaseAndOtherKeysDoNothing) {
 }
 
 TEST_F(MainScreen, ZClearsTheScreenWithTheCursorHome) {
-  const ExitReason r = run("FZ");
-  EXPECT_EQ(r.why, ExitReason::Why::COMMAND_Z);
+  const platform::RunEnd r = run("FZ");
+  EXPECT_EQ(r.why, platform::RunEnd::Why::EXIT_COMMAND);
   EXPECT_EQ(dump(), std::string(24, '\n'));
   EXPECT_EQ(cursor_row(), 1);
   EXPECT_EQ(cursor_col(), 1);
@@ -118,8 +118,8 @@ TEST_F(MainScreen, ZClearsTheScreenWithTheCursorHome) {
 
 TEST_F(MainScreen, EndOfInputEndsTheProgramAsZDoes) {
   console.end_input_after_script();
-  const ExitReason r = run("F");
-  EXPECT_EQ(r.why, ExitReason::Why::END_OF_INPUT);
+  const platform::RunEnd r = run("F");
+  EXPECT_EQ(r.why, platform::RunEnd::Why::END_OF_INPUT);
   EXPECT_EQ(dump(), std::string(24, '\n'));
   EXPECT_EQ(cursor_row(), 1);
 }
@@ -127,10 +127,10 @@ TEST_F(MainScreen, EndOfInputEndsTheProgramAsZDoes) {
 TEST_F(MainScreen, EndOfInputInsideADialogueEndsTheProgram) {
   // A number entry at the end of input keeps its field; the next key wait ends.
   console.end_input_after_script();
-  EXPECT_EQ(run("E").why, ExitReason::Why::END_OF_INPUT);
+  EXPECT_EQ(run("E").why, platform::RunEnd::Why::END_OF_INPUT);
   s.file_access = 1;
   console.end_input_after_script();
-  EXPECT_EQ(run("FR").why, ExitReason::Why::END_OF_INPUT);
+  EXPECT_EQ(run("FR").why, platform::RunEnd::Why::END_OF_INPUT);
 }
 
 TEST_F(MainScreen, StartUpSetsTheStartValues) {

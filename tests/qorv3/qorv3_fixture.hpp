@@ -71,8 +71,6 @@ class Qorv3Test : public ::testing::Test {
         disks(static_cast<FakeDisks&>(pc.disks())) {
     pc.attach(&console);
     dos_console.set_output(&console);
-    s.console = &dos_console;
-    s.pc = &pc;
   }
   ~Qorv3Test() override { pc.attach(nullptr); }
 
@@ -107,9 +105,9 @@ class Qorv3Test : public ::testing::Test {
   TempDir dir;
   ScriptConsole console;
   platform::Pc pc;
-  platform::Console dos_console{pc};
+  platform::Console& dos_console{pc.console()};
   FakeDisks& disks;
-  TerminalState s;
+  TerminalState s{pc};
 };
 
 }  // namespace qorv3::test

@@ -1,5 +1,5 @@
 // The CP437 glyph table and its reverse lookup.
-#include "platform/terminal/cp437.hpp"
+#include "platform/cp437.hpp"
 
 #include <gtest/gtest.h>
 

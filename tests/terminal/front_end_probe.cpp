@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
   std::string error;
   platform::terminal::FrontEndOptions options;
   options.program = "front_end_probe";
+  options.quit_key = 'Z';
+  options.how_to_quit = "Ctrl-C or Z quits";
   auto front_end = platform::terminal::HostFrontEnd::open(options, error);
   if (!front_end) {
     std::fprintf(stderr, "front_end_probe: %s\n", error.c_str());

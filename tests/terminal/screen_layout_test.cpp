@@ -58,25 +58,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Lines = std::vector<std::string>;
 
+const std::string QUITS = "Ctrl-C or Z quits";
+
 TEST(SizeMessage, NamesTheProgramTheSizesAndTheWayOut) {
-  EXPECT_EQ(size_message("qorv", 60, 20),
+  EXPECT_EQ(size_message("qorv", QUITS, 60, 20),
             "qorv needs a terminal of at least 80 x 24; this one is 60 x 20; Ctrl-C or Z quits");
+  EXPECT_EQ(size_message("probe", "", 60, 20),
+            "probe needs a terminal of at least 80 x 24; this one is 60 x 20");
 }
 
 TEST(SizeMessage, OneLineWhenItFits) {
-  EXPECT_EQ(size_message_lines("qorv3", 100, 23),
+  EXPECT_EQ(size_message_lines("qorv3", QUITS, 100, 23),
             Lines{"qorv3 needs a terminal of at least 80 x 24; this one is 100 x 23; Ctrl-C or Z "
                   "quits"});
 }
 
 TEST(SizeMessage, ClausesOnLinesOfTheirOwnWhenNarrow) {
-  EXPECT_EQ(size_message_lines("qorv", 60, 20),
+  EXPECT_EQ(size_message_lines("qorv", QUITS, 60, 20),
             (Lines{"qorv needs a terminal of at least 80 x 24;", "this one is 60 x 20;",
                    "Ctrl-C or Z quits"}));
 }
 
 TEST(SizeMessage, WordWrappedWhenNarrower) {
-  const Lines lines = size_message_lines("qorv3", 20, 10);
+  const Lines lines = size_message_lines("qorv3", QUITS, 20, 10);
   EXPECT_EQ(lines, (Lines{"qorv3 needs a", "terminal of at least", "80 x 24;",
                           "this one is 20 x 10;", "Ctrl-C or Z quits"}));
   for (const auto& line : lines) EXPECT_LE(line.size(), 20u);

@@ -1,10 +1,10 @@
 // The main loop from start-up to exit, driven by keys. Screen coordinates.
-#include "qorv/shell/key_loop.hpp"
+#include "qorv/app/key_loop.hpp"
 
 #include <gtest/gtest.h>
 
-#include "qorv/shell/dispatch.hpp"
-#include "qorv/shell/program.hpp"
+#include "qorv/app/dispatch.hpp"
+#include "qorv/app/program.hpp"
 #include "tests/qorv/qorv_fixture.hpp"
 
 namespace qorv {
@@ -180,9 +180,29 @@ class ProgramTest : public testing::QorvTest {};
 
 TEST_F(ProgramTest, EndOfInputRunsTheExitSequence) {
   press({key_for_char('V')});
-  EXPECT_EQ(run_qorv(ps, false), 0);
+  const platform::RunEnd end = run_qorv(ps, false);
+  EXPECT_EQ(end.why, platform::RunEnd::Why::SCRIPT_RAN_OUT);
+  EXPECT_EQ(platform::exit_status(end), 0);
   EXPECT_EQ(ps.kit.open_count(), 0u);
   EXPECT_FALSE(ps.work_buffer.allocated);
+}
+
+TEST_F(ProgramTest, ExitCommandEndsTheRunCleanly) {
+  press({key_for_char('Z')});
+  const platform::RunEnd end = run_qorv(ps, false);
+  EXPECT_EQ(end.why, platform::RunEnd::Why::EXIT_COMMAND);
+  EXPECT_EQ(end.message, "");
+  EXPECT_EQ(ps.kit.open_count(), 0u);
+}
+
+TEST_F(ProgramTest, AWindowThatCannotOpenFailsTheRunWithAMessage) {
+  // Start-up opens two windows; the view would be the third.
+  ps.kit.set_max_windows(2);
+  press({key_for_char('V')});
+  const platform::RunEnd end = run_qorv(ps, false);
+  EXPECT_EQ(end.why, platform::RunEnd::Why::FAILED);
+  EXPECT_EQ(end.message, "cannot open the view window");
+  EXPECT_EQ(platform::exit_status(end), 1);
 }
 
 TEST_F(ProgramTest, ArgumentSelectsBlackAndWhite) {

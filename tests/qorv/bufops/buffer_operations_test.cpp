@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qorv/shell/key_loop.hpp"
+#include "qorv/app/key_loop.hpp"
 #include "qorv/views/view_window.hpp"
 #include "tests/qorv/bufops/bufops_fixture.hpp"
 

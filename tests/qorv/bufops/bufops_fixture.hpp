@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/memory.hpp"
-#include "qorv/shell/dispatch.hpp"
+#include "qorv/app/dispatch.hpp"
 #include "tests/qorv/scripted_fixture.hpp"
 
 namespace qorv::testing {

@@ -34,8 +34,12 @@ TEST_P(ScreenSegment, FillWritesCharactersAndAttributes) {
 }
 
 TEST_P(ScreenSegment, CopyMovesCellsAcrossTheScreen) {
-  operate("c" + std::to_string(cell_offset(0, TITLE_COL)) + "\r" +
-          std::to_string(cell_offset(24, 60)) + "\r18\r");
+  std::string keys = "c";
+  keys += std::to_string(cell_offset(0, TITLE_COL));
+  keys += "\r";
+  keys += std::to_string(cell_offset(24, 60));
+  keys += "\r18\r";
+  operate(keys);
   EXPECT_EQ(text_at(24, 60, 9), "QORV V4.0");
   EXPECT_EQ(attr_at(24, 60), ps.highlight_attr);
 }

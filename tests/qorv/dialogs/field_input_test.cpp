@@ -36,7 +36,7 @@ class FieldInputTest : public testing::QorvTest {
   // Runs the field over the keys queued so far, then Enter.
   char* edit(int mode, std::string_view charset, int max_len) {
     press({keys::ENTER});
-    return wn_getz(w, text, mode, charset, max_len);
+    return wn_getz(ps.kit, w, text, mode, charset, max_len);
   }
 };
 
@@ -135,7 +135,7 @@ TEST_F(FieldInputTest, DelErasesTheWholeFieldAndRingsOnAnEmptyOne) {
         },
         del);  // now on an empty field: the bell
     at_next_wait([&] { EXPECT_EQ(pc.beeps(), beeps + 1); }, keys::ENTER);
-    wn_getz(w, text, 6, DEC_DIGITS, 5);
+    wn_getz(ps.kit, w, text, 6, DEC_DIGITS, 5);
     EXPECT_EQ(stored(), "");
     EXPECT_EQ(waits_left(), 0u);
   }
@@ -218,7 +218,7 @@ TEST_F(FieldInputTest, NegativeModeTakesTheFirstKeyFromTheText) {
 
 TEST_F(FieldInputTest, NegativeModeWithEnterAsFirstKeyReadsNoKey) {
   text[0] = 13;
-  EXPECT_EQ(wn_getz(w, text, -6, DEC_DIGITS, 3), text.data());
+  EXPECT_EQ(wn_getz(ps.kit, w, text, -6, DEC_DIGITS, 3), text.data());
   EXPECT_EQ(stored(), "");
 }
 
@@ -245,7 +245,7 @@ TEST_F(FieldInputTest, FieldAtTheRightEdgeStoresWithoutShowing) {
   at_next_wait([&] { EXPECT_EQ(shown(), "ab "); }, platform::key_for_char('X'));
   at_next_wait([] {}, platform::key_for_char('Y'));
   at_next_wait([] {}, keys::ENTER);
-  wn_getz(w, text, 1, "", 10);
+  wn_getz(ps.kit, w, text, 1, "", 10);
   EXPECT_EQ(stored(), "abXY");
   EXPECT_EQ(shown(), "abX");
   EXPECT_EQ(pc.beeps(), 0);
@@ -258,7 +258,7 @@ TEST_F(FieldInputTest, EditedTextThatRunsPastTheEdgeBackspacesFromItsHiddenEnd) 
   at_next_wait([&] { EXPECT_EQ(shown(), "123"); }, keys::BACKSPACE);
   at_next_wait([&] { EXPECT_EQ(shown(), "12 "); }, platform::key_for_char('9'));
   at_next_wait([] {}, keys::ENTER);
-  wn_getz(w, text, 6, DEC_DIGITS, -8);
+  wn_getz(ps.kit, w, text, 6, DEC_DIGITS, -8);
   EXPECT_EQ(stored(), "129");
   EXPECT_EQ(shown(), "129");
 }
@@ -272,7 +272,7 @@ TEST_F(FieldInputTest, DelOnAFieldPastTheEdgeClearsWhatIsShown) {
         EXPECT_EQ(w->csr_col, 8);  // back where the field began
       },
       keys::ENTER);
-  wn_getz(w, text, 1, "", 10);
+  wn_getz(ps.kit, w, text, 1, "", 10);
   EXPECT_EQ(stored(), "");
 }
 
@@ -282,7 +282,7 @@ TEST_F(FieldInputTest, NeverWritesPastTheCallersBuffer) {
   const std::span<char> field(buffer.data(), 4);
   type("abcdef");
   press({keys::ENTER});
-  EXPECT_EQ(wn_getz(w, field, 1, "", 50), buffer.data());
+  EXPECT_EQ(wn_getz(ps.kit, w, field, 1, "", 50), buffer.data());
   EXPECT_EQ(std::string(buffer.data(), 8), std::string("abc\0####", 8));
   EXPECT_EQ(pc.beeps(), 3);
 }
@@ -292,22 +292,22 @@ TEST_F(FieldInputTest, NegativeMaximumOnAnUnterminatedBufferKeepsWhatFits) {
   const std::span<char> field(buffer.data(), 4);
   type("x");
   press({keys::ENTER});
-  wn_getz(w, field, 1, "", -50);
+  wn_getz(ps.kit, w, field, 1, "", -50);
   EXPECT_EQ(std::string(buffer.data(), 6), std::string("abc\0##", 6));
   EXPECT_EQ(pc.beeps(), 1);
 }
 
 TEST_F(FieldInputTest, EmptyBufferTakesNoField) {
   type("1");
-  EXPECT_EQ(wn_getz(w, std::span<char>(), 1, "", 5), nullptr);
+  EXPECT_EQ(wn_getz(ps.kit, w, std::span<char>(), 1, "", 5), nullptr);
   EXPECT_EQ(pc.keys.size(), 1u);
 }
 
 TEST_F(FieldInputTest, WindowThatCannotBeRaisedLeavesTheTextAlone) {
   set_text("KEEP");
-  wn_close(w);
+  wn_close(ps.kit, w);
   type("1");
-  EXPECT_EQ(wn_getz(w, text, 1, "", 5), nullptr);
+  EXPECT_EQ(wn_getz(ps.kit, w, text, 1, "", 5), nullptr);
   EXPECT_EQ(stored(), "KEEP");
   EXPECT_EQ(pc.keys.size(), 1u);
 }

@@ -132,8 +132,10 @@ TEST_F(MenuSelectTest, HighlightFollowsTheMovesAndIgnoredKeysKeepIt) {
       {keys::DOWN, 0},      {keys::F1, 1},  {key_for_char('7'), 1}, {keys::DOWN, 1}, {keys::UP, 2},
       {keys::BACKSPACE, 1}, {keys::DEL, 0}, {keys::SPACE, 2},       {keys::ENTER, 0}};
   // Each key is given after checking the highlight that precedes it.
-  for (const auto& [key, before] : steps)
-    at_next_wait([&, before] { EXPECT_EQ(highlighted(3), before); }, key);
+  for (const auto& step : steps) {
+    const int before = step.second;
+    at_next_wait([&, before] { EXPECT_EQ(highlighted(3), before); }, step.first);
+  }
   EXPECT_EQ(run(FRUIT), 11);
   EXPECT_EQ(waits_left(), 0u);
 }
@@ -221,7 +223,7 @@ TEST_F(MenuSelectTest, MenuKeptOpenGoesOnFromTheItemChosenLast) {
 TEST_F(MenuSelectTest, MenuKeptOpenWhoseWindowWasClosedOpensAgain) {
   press({keys::ENTER});
   EXPECT_EQ(run(FRUIT, 0), 11);
-  wn_close(ps.menu_window);
+  wn_close(ps.kit, ps.menu_window);
   at_next_wait([&] { EXPECT_EQ(item_text(1, 6), "BANANA"); }, key_for_char('b'));
   EXPECT_EQ(run(FRUIT), 12);
   EXPECT_EQ(ps.kit.open_count(), 0u);

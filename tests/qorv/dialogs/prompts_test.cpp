@@ -95,7 +95,7 @@ TEST_F(PromptTest, PromptWithoutAPanelGivesNoEntry) {
   const std::string_view old = "77";
   old.copy(ps.entry_text.data(), old.size());
   ps.entry_given = 1;
-  wn_close(ps.command_panel);
+  wn_close(ps.kit, ps.command_panel);
   type("5");
   EXPECT_EQ(prompt_decimal(ps), 0);
   EXPECT_EQ(ps.entry_given, 0);

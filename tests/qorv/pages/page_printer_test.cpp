@@ -131,7 +131,7 @@ TEST_F(PagePrinterTest, EverythingIsWrittenBeforeTheViewWaitsForAKey) {
   press({keys::END});
   run_command();
   EXPECT_EQ(printer->printed, expected(32));
-  EXPECT_EQ(finish_printer(ps), "");
+  EXPECT_EQ(finish_printing(ps), "");
 }
 
 TEST_F(PagePrinterTest, NothingGoesToThePrinterWhenItIsOff) {
@@ -182,7 +182,7 @@ TEST_F(PagePrinterTest, FailingPrinterIsToldOnceAndTheViewGoesOnWithoutIt) {
     at_next_wait([&] { EXPECT_EQ(page_row(20), told); }, keys::ESC);
     press({keys::END});
     run_command();
-    EXPECT_EQ(finish_printer(ps), "qorv: printer " + c.path + ": " + c.reason);
+    EXPECT_EQ(finish_printing(ps), c.path + ": " + c.reason);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
@@ -197,7 +197,7 @@ TEST_F(PagePrinterTest, FormToldOfAFailureShowsItOnlyOnce) {
   at_next_wait([&] { EXPECT_EQ(page_row(20), ""); }, keys::ESC);  // a view without printing
   at_next_wait([&] { EXPECT_EQ(page_row(20), ""); }, keys::ESC);  // the form again
   run_command();
-  EXPECT_EQ(finish_printer(ps), "qorv: printer fake-printer: cannot open: Permission denied");
+  EXPECT_EQ(finish_printing(ps), "fake-printer: cannot open: Permission denied");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qorv/shell/dispatch.hpp"
+#include "qorv/app/dispatch.hpp"
 #include "tests/qorv/pages/pages_fixture.hpp"
 
 namespace qorv {
@@ -259,6 +259,20 @@ TEST_F(PageSetupTest, CommandOpensAViewFirstAndEscGivesItBack) {
   EXPECT_EQ(ps.views[PAGE_SLOT].window, nullptr);
   EXPECT_EQ(text_at(2, 2, 26), "     0   81  121  51   Q  ");  // the view is back
   EXPECT_EQ(text_at(1, 3, 5), "BBYTE");
+}
+
+TEST_F(PageSetupTest, APageWindowThatCannotOpenFailsTheRun) {
+  // The main window, the command panel and the view that the command opens
+  // first: the page window would be the fourth.
+  ps.kit.set_max_windows(3);
+  try {
+    page_operations_command(ps);
+    FAIL() << "the command went on";
+  } catch (const platform::RunEnd& end) {
+    EXPECT_EQ(end.why, platform::RunEnd::Why::FAILED);
+    EXPECT_EQ(end.message, "cannot open the page window");
+  }
+  EXPECT_EQ(ps.active_view, 1);
 }
 
 }  // namespace

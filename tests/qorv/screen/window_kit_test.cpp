@@ -41,7 +41,7 @@ TEST_F(WindowKitTest, OpenDrawsDoubleFrameAndBlankInteriorAndHidesCursor) {
   EXPECT_FALSE(pc.video.cursor_on_screen());
   EXPECT_EQ(w->csr_row, 1);
   EXPECT_EQ(w->csr_col, 1);
-  wn_close(w);
+  wn_close(ps.kit, w);
   EXPECT_EQ(pc.video.cursor_row(), 3);
   EXPECT_EQ(pc.video.cursor_col(), 4);
 }
@@ -52,9 +52,9 @@ TEST_F(WindowKitTest, ClosingInAnyOrderRestoresTheScreen) {
   Window a = wn_open(ps.kit, 1, 1, 20, 10, 0x17, 0x71);
   Window b = wn_open(ps.kit, 5, 10, 20, 10, 0x17, 0x71);
   Window c = wn_open(ps.kit, 8, 5, 30, 3, 0x17, 0x71);
-  wn_close(a);
-  wn_close(c);
-  wn_close(b);
+  wn_close(ps.kit, a);
+  wn_close(ps.kit, c);
+  wn_close(ps.kit, b);
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -65,7 +65,7 @@ TEST_F(WindowKitTest, WritesToACoveredWindowShowWhenTheCoverCloses) {
   EXPECT_EQ(char_at(3, 4), 'u');
   EXPECT_EQ(char_at(3, 5), 186);  // b's frame
   EXPECT_EQ(char_at(3, 6), ' ');
-  wn_close(b);
+  wn_close(ps.kit, b);
   EXPECT_EQ(text_at(3, 4, 5), "under");
   EXPECT_EQ(attr_at(3, 6), 0x17);
 }
@@ -79,16 +79,16 @@ TEST_F(WindowKitTest, ActivateRaisesAWindowAndKeepsWhatItCovered) {
   wn_puts(b, 1, 0, "BBBBBBBBBB");
   EXPECT_EQ(char_at(4, 6), 'B');  // b's interior row 1 is screen row 4
   const auto with_b_on_top = snapshot();
-  ASSERT_EQ(wn_activate(a), 1);
+  ASSERT_EQ(wn_activate(ps.kit, a), 1);
   EXPECT_EQ(char_at(3, 6), 'A');  // a's row 1 (screen row 3) now covers b
   EXPECT_EQ(char_at(3, 2), 'A');
-  ASSERT_EQ(wn_activate(b), 1);
+  ASSERT_EQ(wn_activate(ps.kit, b), 1);
   EXPECT_EQ(snapshot(), with_b_on_top);
-  wn_activate(a);
-  wn_close(b);
+  wn_activate(ps.kit, a);
+  wn_close(ps.kit, b);
   EXPECT_EQ(char_at(3, 6), 'A');
   EXPECT_EQ(char_at(4, 6), ' ');  // a's blank interior, not b's text
-  wn_close(a);
+  wn_close(ps.kit, a);
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -102,24 +102,39 @@ TEST_F(WindowKitTest, OpeningFailsWhenTheWindowDoesNotFitOrTooManyAreOpen) {
 
 TEST_F(WindowKitTest, ActivateFailsOnAClosedWindow) {
   Window a = wn_open(ps.kit, 1, 1, 5, 5, 0x17, 0x71);
-  wn_close(a);
-  EXPECT_EQ(wn_activate(a), 0);
-  EXPECT_EQ(wn_activate(nullptr), 0);
+  wn_close(ps.kit, a);
+  EXPECT_EQ(wn_activate(ps.kit, a), 0);
+  EXPECT_EQ(wn_activate(ps.kit, nullptr), 0);
 }
 
 TEST_F(WindowKitTest, CheckHandleEndsTheProgramOnAClosedWindow) {
   Window a = wn_open(ps.kit, 1, 1, 5, 5, 0x17, 0x71);
-  EXPECT_NO_THROW(wn_check_handle(a, "wn_getz"));
-  wn_close(a);
+  EXPECT_NO_THROW(wn_check_handle(ps.kit, a, "wn_getz"));
+  wn_close(ps.kit, a);
   try {
-    wn_check_handle(a, "wn_getz");
+    wn_check_handle(ps.kit, a, "wn_getz");
     FAIL() << "no end";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.message, "wn_getz called with a bad handle!!\n");
-    EXPECT_NE(end.status, 0);
+  } catch (const platform::RunEnd& end) {
+    EXPECT_EQ(end.message, "wn_getz called with a bad handle!!");
+    EXPECT_EQ(end.why, platform::RunEnd::Why::FAILED);
   }
   EXPECT_EQ(text_at(0, 0, 34), "wn_getz called with a bad handle!!");
   EXPECT_EQ(text_at(1, 0, 10), std::string(10, ' '));
+}
+
+TEST_F(WindowKitTest, AHandleIsCheckedAgainstItsOwnKitOnly) {
+  platform::Pc other_pc;
+  WindowKit other(other_pc);
+  Window theirs = wn_open(other, 0, 0, 5, 5, 0x17, 0x71);
+  ASSERT_NE(theirs, nullptr);
+  const std::string their_top = other_pc.video.row_text(0);
+  EXPECT_EQ(wn_activate(ps.kit, theirs), 0);
+  wn_close(ps.kit, theirs);  // not this kit's: nothing happens
+  EXPECT_TRUE(other.is_open(theirs));
+  EXPECT_THROW(wn_check_handle(ps.kit, theirs, "wn_getz"), platform::RunEnd);
+  EXPECT_EQ(text_at(0, 0, 34), "wn_getz called with a bad handle!!");
+  EXPECT_EQ(other_pc.video.row_text(0), their_top);  // the other screen stays as it was
+  EXPECT_NO_THROW(wn_check_handle(other, theirs, "wn_getz"));
 }
 
 TEST_F(WindowKitTest, DborderRedrawsTheFrameInTheBorderAttribute) {

@@ -90,11 +90,11 @@ TEST_P(OutOfMemoryTest, ShowsOutOfMemoryAndCleansUp) {
       static_cast<std::uint16_t>(platform::FIRST_FREE_SEG + GetParam().free_bytes / 16));
   bool shown = false;
   at_next_wait([&] { shown = text_at(10, 32, 14) == "OUT OF MEMORY!"; }, platform::keys::ENTER);
-  const auto status = start_up(ps, false);
+  const auto end = start_up(ps, false);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(status.has_value(), GetParam().ends_at_once);
-  if (status) {
-    EXPECT_EQ(*status, 1);
+  EXPECT_EQ(end.has_value(), GetParam().ends_at_once);
+  if (end) {
+    EXPECT_EQ(platform::exit_status(*end), 1);
   }
   EXPECT_FALSE(ready_for_keys(ps));
   exit_sequence(ps);

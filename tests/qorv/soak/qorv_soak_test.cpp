@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "platform/keyboard.hpp"
-#include "qorv/shell/key_loop.hpp"
+#include "qorv/app/key_loop.hpp"
 #include "qorv/shell/startup.hpp"
 #include "tests/qorv/soak/state_rules.hpp"
 #include "tests/support/scripted_front_end.hpp"
@@ -111,9 +111,9 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
     if (start_up(ps, seed % 2 == 1)) return "start-up failed";
     for (;;) run_key_loop(ps);  // Z ends the loop; the soak goes on
   } catch (const platform::InputEnded&) {
-  } catch (const ProgramEnd& end) {
-    front.failure = "the program ended (status " + std::to_string(end.status) + ") after key " +
-                    std::to_string(front.given);
+  } catch (const platform::RunEnd& end) {
+    front.failure =
+        "the program failed (" + end.message + ") after key " + std::to_string(front.given);
   }
   pc.attach(nullptr);
   commands = front.commands;

@@ -145,11 +145,8 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& prompts, unsi
   const test_support::SoakFolder folder(
       seed, {{"D", 5000}, {"X", 5000}, {"F1.BIN", 5000}, {"DX", 5000}}, 16 * 1024);
   platform::Pc pc(std::make_unique<platform::FakeClock>(), folder.devices());
-  platform::Console console(pc);
-  TerminalState s;
-  s.console = &console;
-  s.pc = &pc;
-  SoakKeyboard keyboard(s, console, seed, keys);
+  TerminalState s(pc);
+  SoakKeyboard keyboard(s, s.console, seed, keys);
   pc.attach(&keyboard.front_end);
   try {
     start_up(s);

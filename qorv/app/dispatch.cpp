@@ -1,4 +1,4 @@
-#include "qorv/shell/dispatch.hpp"
+#include "qorv/app/dispatch.hpp"
 
 #include "qorv/bufops/buffer_operations.hpp"
 #include "qorv/bufops/edit_bytes.hpp"

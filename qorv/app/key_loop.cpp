@@ -1,8 +1,8 @@
-#include "qorv/shell/key_loop.hpp"
+#include "qorv/app/key_loop.hpp"
 
+#include "qorv/app/dispatch.hpp"
 #include "qorv/dialogs/menu_select.hpp"
 #include "qorv/screen/bios_services.hpp"
-#include "qorv/shell/dispatch.hpp"
 #include "qorv/shell/status_line.hpp"
 #include "qorv/views/view_window.hpp"
 

@@ -1,10 +1,10 @@
 // CP437 to Unicode, with the reverse lookup used for typed characters.
-#include "platform/terminal/cp437.hpp"
+#include "platform/cp437.hpp"
 
 #include <array>
 #include <utility>
 
-namespace platform::terminal {
+namespace platform {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string utf8_encode(char32_t u) {
   return s;
 }
 
-}  // namespace platform::terminal
+}  // namespace platform

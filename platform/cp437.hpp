@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::terminal {
+namespace platform {
 
 // The Unicode character that shows CP437 code c.
 char32_t cp437_to_unicode(std::uint8_t c);
@@ -23,4 +23,4 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t u);
 // UTF-8 bytes of a Unicode scalar value.
 std::string utf8_encode(char32_t u);
 
-}  // namespace platform::terminal
+}  // namespace platform

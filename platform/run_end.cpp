@@ -1,0 +1,32 @@
+#include "platform/run_end.hpp"
+
+namespace platform {
+
+void fail_run(std::string message) {
+  throw RunEnd{RunEnd::Why::FAILED, 0, std::move(message), ""};
+}
+
+int exit_status(const RunEnd& end) {
+  switch (end.why) {
+    case RunEnd::Why::INTERRUPTED:
+    case RunEnd::Why::HANGUP:
+      return 128 + end.signal;
+    case RunEnd::Why::OUTPUT_FAILED:
+    case RunEnd::Why::FAILED:
+      return 1;
+    case RunEnd::Why::EXIT_COMMAND:
+    case RunEnd::Why::END_OF_INPUT:
+    case RunEnd::Why::SCRIPT_RAN_OUT:
+      break;
+  }
+  return end.printer_failure.empty() ? 0 : 1;
+}
+
+std::string end_messages(const std::string& program, const RunEnd& end) {
+  std::string text;
+  if (!end.message.empty()) text += program + ": " + end.message + "\n";
+  if (!end.printer_failure.empty()) text += program + ": printer " + end.printer_failure + "\n";
+  return text;
+}
+
+}  // namespace platform

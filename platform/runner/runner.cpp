@@ -1,0 +1,73 @@
+#include "platform/runner/runner.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "platform/console/console.hpp"
+#include "platform/journal/journal_command.hpp"
+#include "platform/runner/host_process.hpp"
+
+namespace platform::runner {
+
+namespace {
+
+// The run on an open front end; the terminal is given back when it returns.
+RunEnd run_on(const Program& program, Pc& pc, terminal::HostFrontEnd& front_end) {
+  if (program.dos_console) pc.console().set_output(front_end.console_output());
+  pc.attach(&front_end);
+  RunEnd end;
+  try {
+    end = program.run(pc);
+  } catch (const RunEnd& failed) {
+    end = failed;
+  }
+  if (program.dos_console) pc.console().finish();
+  if (!front_end.finish_output()) {
+    end.why = RunEnd::Why::OUTPUT_FAILED;
+    end.message = front_end.error();
+  }
+  pc.attach(nullptr);
+  return end;
+}
+
+// Runs the program and gives back the terminal; a failure to start is the
+// end of the run.
+RunEnd start_and_run(const Program& program, std::string& journal_notes) {
+  Pc pc(std::make_unique<HostClock>(), Devices::from_environment());
+  terminal::FrontEndOptions options = program.front_end;
+  options.program = program.text.name;
+  options.standard_output_closed = standard_output_was_closed();
+  std::string error;
+  RunEnd end;
+  if (std::unique_ptr<terminal::HostFrontEnd> front_end =
+          terminal::HostFrontEnd::open(options, error)) {
+    end = run_on(program, pc, *front_end);
+  } else {
+    end = RunEnd{RunEnd::Why::FAILED, 0, error, ""};
+  }
+  if (const Status closed = pc.printer().close(); !closed)
+    end.printer_failure = pc.printer().path() + ": " + closed.reason();
+  journal_notes = journal::exit_notes(*pc.devices.journal, program.text.name.c_str());
+  return end;
+}
+
+}  // namespace
+
+int run_program(const Program& program, int argc, char** argv) {
+  if (!open_standard_descriptors()) return 1;
+  if (const auto status = run_sole_argument(program.text, program.sole_arguments, argc, argv))
+    return *status;
+  RunEnd end;
+  std::string journal_notes;  // why a write was refused, torn writes waiting
+  try {
+    end = start_and_run(program, journal_notes);
+  } catch (const std::exception& e) {
+    end = RunEnd{RunEnd::Why::FAILED, 0, e.what(), ""};
+  }
+  std::fputs(journal_notes.c_str(), stderr);
+  std::fputs(end_messages(program.text.name, end).c_str(), stderr);
+  return exit_status(end);
+}
+
+}  // namespace platform::runner

@@ -1,0 +1,2 @@
+// The source that the test programs' precompiled header is made for; it has
+// no code of its own.
