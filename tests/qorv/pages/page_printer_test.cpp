@@ -59,6 +59,13 @@ class PagePrinterTest : public PagesTest {
     ps.views[PAGE_SLOT].display_mode = DEC;
   }
 
+  // A printed line as split_lines gives it: its carriage return first.
+  static std::string after_cr(const std::string& line) {
+    std::string out(1, '\r');
+    out += line;
+    return out;
+  }
+
   // What the printer gets for `lines` lines from position 0 on, with the
   // settings of ps, `margin` blanks after each carriage return.
   std::string expected(unsigned lines) const {
@@ -90,13 +97,13 @@ TEST_F(PagePrinterTest, StartUpSettingsPrintFiftyNineLinesAPageWithTheSkipAndThe
   // The header and an empty line, 59 lines, 5 empty lines, the next header.
   const std::vector<std::string> lines = split_lines(printer->printed);
   ASSERT_GE(lines.size(), 68u);
-  EXPECT_EQ(lines[0], "\r" + buffer_header(1));
+  EXPECT_EQ(lines[0], after_cr(buffer_header(1)));
   EXPECT_EQ(lines[1], "");
-  for (unsigned i = 0; i < 59; ++i) EXPECT_EQ(lines[2 + i], "\r" + dec_line(i * 16)) << i;
+  for (unsigned i = 0; i < 59; ++i) EXPECT_EQ(lines[2 + i], after_cr(dec_line(i * 16))) << i;
   for (unsigned i = 61; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
-  EXPECT_EQ(lines[66], "\r" + buffer_header(2));
+  EXPECT_EQ(lines[66], after_cr(buffer_header(2)));
   EXPECT_EQ(lines[67], "");
-  EXPECT_EQ(lines[68], "\r" + dec_line(59 * 16));
+  EXPECT_EQ(lines[68], after_cr(dec_line(59 * 16)));
   EXPECT_EQ(ps.page_number, 2u);
 }
 
