@@ -1,4 +1,7 @@
-# What the cycle benchmarks share, to be sourced.
+# What the cycle benchmarks share, to be sourced. The cycles run with the
+# journal of writes off, so that they measure the transfers themselves and
+# leave no entries behind; QORV_JOURNAL=PATH measures them with it.
+export QORV_JOURNAL=${QORV_JOURNAL:-off}
 
 # cycle_script N: qorv3's keys for N cycles on DATA.BIN (file access on;
 # read bytes 0-4095, change byte v % 256 to v % 256, write them back), then Z.
