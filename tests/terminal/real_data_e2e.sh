@@ -45,14 +45,12 @@ start_qorv() {
 
 # An image of 70,001 sectors, each with its number in its first bytes.
 img=$dir/big.img
-python3 - "$img" <<'PY'
-import sys
-with open(sys.argv[1], "wb") as f:
-    f.truncate(70001 * 512)
-    for s in (0, 1, 4464, 65534, 65535, 70000):
-        f.seek(s * 512)
-        f.write(s.to_bytes(4, "little") * 8)
-PY
+truncate -s $((70001 * 512)) "$img"
+for s in 0 1 4464 65534 65535 70000; do
+  le=$(printf '\\x%02x' $((s & 255)) $((s >> 8 & 255)) $((s >> 16 & 255)) $((s >> 24 & 255)))
+  for _ in 1 2 3 4 5 6 7 8; do printf "$le"; done |
+    dd of="$img" bs=512 seek="$s" conv=notrunc status=none
+done
 cp "$img" "$TMUX_DIR/big.before"
 start_qorv "$img"
 
