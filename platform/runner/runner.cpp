@@ -38,13 +38,12 @@ RunEnd start_and_run(const Program& program, std::string& journal_notes) {
   terminal::FrontEndOptions options = program.front_end;
   options.program = program.text.name;
   options.standard_output_closed = standard_output_was_closed();
-  std::string error;
   RunEnd end;
-  if (std::unique_ptr<terminal::HostFrontEnd> front_end =
-          terminal::HostFrontEnd::open(options, error)) {
-    end = run_on(program, pc, *front_end);
+  if (Result<std::unique_ptr<terminal::HostFrontEnd>> front_end =
+          terminal::HostFrontEnd::open(options)) {
+    end = run_on(program, pc, *front_end.value());
   } else {
-    end = RunEnd{RunEnd::Why::FAILED, 0, error, ""};
+    end = RunEnd{RunEnd::Why::FAILED, 0, front_end.reason(), ""};
   }
   if (const Status closed = pc.printer().close(); !closed)
     end.printer_failure = pc.printer().path() + ": " + closed.reason();

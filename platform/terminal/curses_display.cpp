@@ -53,7 +53,7 @@ std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program,
                                                    const std::string& how_to_quit, SpareRow spare,
                                                    bool meta_escape, TerminalGuard& guard,
                                                    std::string& error) {
-  std::unique_ptr<CursesDisplay> display(new CursesDisplay(program, how_to_quit, spare));
+  auto display = std::make_unique<CursesDisplay>(Made{}, program, how_to_quit, spare);
   if (!display->start(meta_escape, guard, error)) return nullptr;
   return display;
 }

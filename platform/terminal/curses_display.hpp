@@ -38,7 +38,11 @@ namespace platform::terminal {
 class TerminalGuard;
 
 class CursesDisplay {
+  struct Made {};  // only open() makes one
+
  public:
+  CursesDisplay(Made, std::string program, std::string how_to_quit, SpareRow spare)
+      : program_(std::move(program)), how_to_quit_(std::move(how_to_quit)), spare_(spare) {}
   // Takes over the terminal on standard output. Null, with the reason in
   // error, when curses cannot drive it or it cannot place the cursor.
   // meta_escape: keys are read from this terminal. program and how_to_quit:
@@ -73,8 +77,6 @@ class CursesDisplay {
   void beep();
 
  private:
-  CursesDisplay(std::string program, std::string how_to_quit, SpareRow spare)
-      : program_(std::move(program)), how_to_quit_(std::move(how_to_quit)), spare_(spare) {}
   bool start(bool meta_escape, TerminalGuard& guard, std::string& error);
   ScreenLayout layout(const Pc& pc) const;
   void draw_size_message();

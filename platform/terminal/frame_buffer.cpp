@@ -20,7 +20,7 @@ std::unique_ptr<FrameBuffer> FrameBuffer::open(std::string& error) {
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<FrameBuffer>(new FrameBuffer(stream));
+  return std::make_unique<FrameBuffer>(Made{}, stream);
 }
 
 FrameBuffer::~FrameBuffer() {

@@ -12,7 +12,10 @@
 namespace platform::terminal {
 
 class FrameBuffer {
+  struct Made {};  // only open() makes one
+
  public:
+  FrameBuffer(Made, std::FILE* stream) : stream_(stream) {}
   // Null, with the reason in error, when the memory file cannot be made.
   static std::unique_ptr<FrameBuffer> open(std::string& error);
   FrameBuffer(const FrameBuffer&) = delete;
@@ -31,7 +34,6 @@ class FrameBuffer {
   void discard();
 
  private:
-  explicit FrameBuffer(std::FILE* stream) : stream_(stream) {}
   std::FILE* stream_;
   std::string frame_;  // kept between frames: no allocation per frame
 };

@@ -42,12 +42,12 @@ int ascii_upper(int c) {
 
 }  // namespace
 
-HostFrontEnd::HostFrontEnd(FrontEndOptions options) : options_(std::move(options)) {}
+HostFrontEnd::HostFrontEnd(Made, FrontEndOptions options) : options_(std::move(options)) {}
 
-std::unique_ptr<HostFrontEnd> HostFrontEnd::open(const FrontEndOptions& options,
-                                                 std::string& error) {
-  std::unique_ptr<HostFrontEnd> front_end(new HostFrontEnd(options));
-  if (!front_end->start(error)) return nullptr;
+Result<std::unique_ptr<HostFrontEnd>> HostFrontEnd::open(const FrontEndOptions& options) {
+  auto front_end = std::make_unique<HostFrontEnd>(Made{}, options);
+  if (std::string error; !front_end->start(error))
+    return Failure{DosError::GENERAL_FAILURE, std::move(error)};
   return front_end;
 }
 

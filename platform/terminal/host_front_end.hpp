@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/pc.hpp"
+#include "platform/result.hpp"
 #include "platform/terminal/screen_layout.hpp"
 
 namespace platform {
@@ -62,9 +63,12 @@ struct FrontEndOptions {
 };
 
 class HostFrontEnd : public FrontEnd {
+  struct Made {};  // only open() makes one
+
  public:
-  // Null, with the reason in error, when the terminal cannot be used.
-  static std::unique_ptr<HostFrontEnd> open(const FrontEndOptions& options, std::string& error);
+  // Fails, with the reason, when the terminal cannot be used.
+  static Result<std::unique_ptr<HostFrontEnd>> open(const FrontEndOptions& options);
+  HostFrontEnd(Made, FrontEndOptions options);
   HostFrontEnd(const HostFrontEnd&) = delete;
   HostFrontEnd& operator=(const HostFrontEnd&) = delete;
   // Gives the terminal back as it was.
@@ -84,7 +88,6 @@ class HostFrontEnd : public FrontEnd {
   const std::string& error() const { return error_; }
 
  private:
-  explicit HostFrontEnd(FrontEndOptions options);
   bool start(std::string& error);
 
   // Handles the signals that came; throws InputEnded for a quit signal.

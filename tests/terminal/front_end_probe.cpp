@@ -81,16 +81,16 @@ int main(int argc, char** argv) {
   pc.video.set_mode(black_and_white ? platform::MODE_BW80 : platform::MODE_CO80);
   draw(pc.video);
 
-  std::string error;
   platform::terminal::FrontEndOptions options;
   options.program = "front_end_probe";
   options.quit_key = 'Z';
   options.how_to_quit = "Ctrl-C or Z quits";
-  auto front_end = platform::terminal::HostFrontEnd::open(options, error);
-  if (!front_end) {
-    std::fprintf(stderr, "front_end_probe: %s\n", error.c_str());
+  auto opened = platform::terminal::HostFrontEnd::open(options);
+  if (!opened) {
+    std::fprintf(stderr, "front_end_probe: %s\n", opened.reason().c_str());
     return 1;
   }
+  std::unique_ptr<platform::terminal::HostFrontEnd> front_end = std::move(opened.value());
   pc.attach(front_end.get());
 
   std::string ended;

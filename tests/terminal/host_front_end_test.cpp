@@ -172,9 +172,9 @@ int run_on_pipes(const std::string& input, int out_fd,
       options.program = "probe";
       options.keys_from_redirected_input = true;
       options.bytes_to_redirected_output = true;
-      std::string error;
-      auto front_end = HostFrontEnd::open(options, error);
-      if (!front_end) ::_exit(OPEN_FAILED);
+      auto opened = HostFrontEnd::open(options);
+      if (!opened) ::_exit(OPEN_FAILED);
+      std::unique_ptr<HostFrontEnd> front_end = std::move(opened.value());
       Console console(pc);
       console.set_output(front_end->console_output());
       pc.attach(front_end.get());

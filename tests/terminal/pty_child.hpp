@@ -58,9 +58,9 @@ inline bool same_modes(const termios& a, const termios& b) {
     Pc pc;
     FrontEndOptions options;
     options.program = "probe";
-    std::string error;
-    std::unique_ptr<HostFrontEnd> front_end = HostFrontEnd::open(options, error);
-    if (!front_end) ::_exit(OPEN_FAILED);
+    auto opened = HostFrontEnd::open(options);
+    if (!opened) ::_exit(OPEN_FAILED);
+    std::unique_ptr<HostFrontEnd> front_end = std::move(opened.value());
     pc.attach(front_end.get());
     status = body(pc, *front_end);
     pc.attach(nullptr);
