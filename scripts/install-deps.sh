@@ -31,6 +31,7 @@ base=(
   lintian
   ncurses-term
   locales
+  python3
 )
 bench=(
   libbenchmark-dev
@@ -39,7 +40,6 @@ bench=(
   time
   xxd
   bsdextrautils
-  python3
   strace
 )
 fresh_check=(
