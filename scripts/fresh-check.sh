@@ -119,7 +119,11 @@ say "1. bash scripts/demo.sh, up to qorv's first screen and out with Z"
 conf=$work/tmux.conf
 printf 'set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\nset -g history-limit 100000\n' >"$conf"
 tm() { tmux -L "$socket" -f "$conf" "$@"; }
-tm new-session -d -s fresh -x 80 -y 25 "$(in_root '"$TERM"' 'bash scripts/demo.sh')"
+# A shell waits for the demo and writes its status: tmux itself does not
+# always notice a pane's own process ending at once.
+demo_status_file=$work/demo.status
+tm new-session -d -s fresh -x 80 -y 25 \
+  "$(in_root '"$TERM"' 'bash scripts/demo.sh'); echo \$? >$demo_status_file"
 dead() { [ "$(tm display -p -t fresh '#{pane_dead}')" = 1 ]; }
 screen_up() {
   local screen
@@ -139,13 +143,12 @@ until screen_up; do
 done
 say "   qorv's first screen after $((SECONDS - start)) s"
 tm send-keys -t fresh Z
-# tmux may mark the pane dead a moment before it has the exit status.
 deadline=$((SECONDS + 30))
-until [ -n "$(tm display -p -t fresh '#{pane_dead_status}')" ]; do
+until [ -s "$demo_status_file" ]; do
   [ $SECONDS -lt $deadline ] || demo_failed "qorv did not end after Z"
   sleep 0.2
 done
-demo_status=$(tm display -p -t fresh '#{pane_dead_status}')
+demo_status=$(cat "$demo_status_file")
 [ "$demo_status" = 0 ] || demo_failed "status $demo_status after Z"
 tm kill-server
 
