@@ -32,9 +32,9 @@ base=(
   ncurses-term
   locales
   python3
+  libbenchmark-dev
 )
 bench=(
-  libbenchmark-dev
   hexedit
   bvi
   time

@@ -2,8 +2,8 @@
 # Installs what the tests need, then builds the whole suite three ways, each
 # with warnings as errors, and runs it in each: a debug build with gcc, a
 # debug build with clang under AddressSanitizer and UBSan, and a release
-# build with gcc (the system's c++). The end-to-end tests drive the real
-# programs in tmux.
+# build with gcc (the system's c++), which builds the benchmarks too. The
+# end-to-end tests drive the real programs in tmux.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,7 +14,7 @@ for variant in debug clang-asan gcc-release; do
   case $variant in
     debug) flags+=(-DCMAKE_BUILD_TYPE=Debug) ;;
     clang-asan) flags+=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DQORV_SANITIZE=ON) ;;
-    gcc-release) flags+=(-DCMAKE_BUILD_TYPE=Release) ;;
+    gcc-release) flags+=(-DCMAKE_BUILD_TYPE=Release -DQORV_BENCH=ON) ;;
   esac
   echo "== $variant build"
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
