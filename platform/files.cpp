@@ -92,7 +92,8 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
                      static_cast<std::uint64_t>(st.st_ino),
                      access != FileAccess::READ,
                      stream,
-                     0};
+                     0,
+                     stream ? 0 : static_cast<std::int64_t>(st.st_size)};
   return fd;
 }
 
@@ -103,6 +104,12 @@ Result<std::int64_t> HostFiles::seek_end(int handle) {
   struct stat st {};
   if (::fstat(handle, &st) != 0) return host_failure(HostStep::READ, "cannot measure", errno);
   return o->pos = static_cast<std::int64_t>(st.st_size);
+}
+
+Result<std::int64_t> HostFiles::length_when_opened(int handle) {
+  const Opened* o = find(handle);
+  if (o == nullptr) return bad_handle();
+  return o->opened_length;
 }
 
 Result<std::int64_t> HostFiles::seek_set(int handle, std::int64_t pos) {
