@@ -1,6 +1,8 @@
 // Byte list lines; rows and columns from 1.
 #include "qorv3/byte_list.hpp"
 
+#include <algorithm>
+
 #include "platform/console/console.hpp"
 #include "platform/console/number_text.hpp"
 #include "qorv3/byte_cells.hpp"
@@ -9,11 +11,6 @@
 namespace qorv3 {
 
 namespace {
-
-void append_form(std::string& out, const ByteCellTable& cells, std::uint8_t b, std::size_t gap) {
-  out.append(cells[b].data(), BYTE_FORM_WIDTH);
-  out.append(gap, ' ');
-}
 
 // The list line of byte n at the cursor: the video mode, then its text.
 void append_list_line(std::string& out, const TerminalState& s, int n, bool highlight) {
@@ -30,10 +27,12 @@ void append_byte_line(std::string& out, int n, std::uint8_t b) {
     out.append(BLANK_LINE, ' ');
     return;
   }
-  append_form(out, DEC_CELLS, b, 5);
-  append_form(out, HEX_CELLS, b, 5);
-  append_form(out, OCT_CELLS, b, 5);
-  append_form(out, ASC_CELLS, b, 7);
+  // The four forms at columns 0, 8, 16 and 24 of the text after "\b ".
+  char forms[] = "...     ...     ...     ...       ";
+  const ByteCellTable* tables[] = {&DEC_CELLS, &HEX_CELLS, &OCT_CELLS, &ASC_CELLS};
+  for (std::size_t k = 0; k < 4; ++k)
+    std::copy_n((*tables[k])[b].data(), BYTE_FORM_WIDTH, forms + 8 * k);
+  out.append(forms, sizeof forms - 1);
   platform::append_decimal(out, n, 4);
   out += " \x1b[0m";
 }

@@ -43,6 +43,10 @@ void erase(Video& video, int row, int from_col) {
   video.fill(row, from_col, SCREEN_COLS - from_col, Cell{' ', NORMAL_ATTR});
 }
 
+bool is_final(std::uint8_t b) {
+  return b >= FINAL_FIRST && b <= FINAL_LAST;
+}
+
 // Where the run of printable bytes from `from` ends.
 std::size_t printable_end(std::string_view bytes, std::size_t from) {
   while (from < bytes.size() && static_cast<std::uint8_t>(bytes[from]) >= ascii::SPACE) ++from;
@@ -86,14 +90,20 @@ void AnsiDriver::feed(std::string_view bytes) {
           mode_ = Mode::TEXT;
         }
         break;
-      case Mode::CSI:
-        if (b >= FINAL_FIRST && b <= FINAL_LAST) {
+      case Mode::CSI: {
+        // The parameter bytes up to the final one, as many as this write has.
+        std::size_t end = i;
+        while (end < bytes.size() && !is_final(static_cast<std::uint8_t>(bytes[end]))) ++end;
+        const std::size_t kept = std::min(end - i, params_.size() - params_size_);
+        bytes.copy(params_.data() + params_size_, kept, i);
+        params_size_ += kept;
+        if (end < bytes.size()) {
           mode_ = Mode::TEXT;
-          run_sequence(byte);
-        } else if (params_size_ < params_.size()) {
-          params_[params_size_++] = byte;
+          run_sequence(bytes[end]);
         }
+        i = end;
         break;
+      }
     }
   }
 }

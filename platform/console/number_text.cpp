@@ -1,10 +1,11 @@
 #include "platform/console/number_text.hpp"
 
 namespace platform {
+namespace {
 
-void append_decimal(std::string& out, long long n, int width) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
+// Writes n in decimal so that it ends just before `end`; gives where it
+// starts (at most 20 characters before).
+char* decimal_before(char* end, long long n) {
   char* p = end;
   // The magnitude as unsigned, so that the most negative number has one.
   unsigned long long m = n < 0 ? 0ULL - static_cast<unsigned long long>(n)
@@ -14,17 +15,31 @@ void append_decimal(std::string& out, long long n, int width) {
     m /= 10;
   } while (m != 0);
   if (n < 0) *--p = '-';
+  return p;
+}
+
+}  // namespace
+
+void append_decimal(std::string& out, long long n, int width) {
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  const char* p = decimal_before(end, n);
   const auto length = static_cast<int>(end - p);
   if (width > length) out.append(static_cast<std::size_t>(width - length), ' ');
   out.append(p, static_cast<std::size_t>(length));
 }
 
 void append_cursor_move(std::string& out, int row, int col) {
-  out += "\x1b[";
-  append_decimal(out, row);
-  out += ';';
-  append_decimal(out, col);
-  out += 'H';
+  char text[32];
+  char* const end = text + sizeof text;
+  char* p = end;
+  *--p = 'H';
+  p = decimal_before(p, col);
+  *--p = ';';
+  p = decimal_before(p, row);
+  *--p = '[';
+  *--p = '\x1b';
+  out.append(p, static_cast<std::size_t>(end - p));
 }
 
 }  // namespace platform
