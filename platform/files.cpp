@@ -26,9 +26,9 @@ struct FileStatus {
 };
 
 // The status of path from dir (of dir itself with AT_EMPTY_PATH and ""),
-// or false with errno set. statx is asked for these fields only: the whole
-// status (as fstat gives it) makes the next fsync of a file that was just
-// written measurably slower on ext4. A host without statx gets fstatat.
+// or false with errno set. statx is asked for these fields only: on ext4
+// the whole status (what fstat asks for) was measured to make the next
+// fsync of a file just written slower. A host without statx gets fstatat.
 bool file_status(int dir, const char* path, int flags, FileStatus& out) {
   struct statx sx {};
   if (::statx(dir, path, flags, STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE, &sx) == 0) {
