@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"BackspaceCancelsAPendingWrap", "\x1b[1;79Hxy\bz", {{0, 78, "xz"}}, 0, 79},
         DriverCase{"CarriageReturnCancelsAPendingWrap", "\x1b[2;79Hxy\rz", {{1, 0, "z"}}, 1, 1},
         DriverCase{"ARunOfTextWrapsRowByRow",
-                   "\x1b[1;76Habcdefghij" + std::string(80, 'k'),
+                   std::string("\x1b[1;76Habcdefghij").append(80, 'k'),
                    {{0, 75, "abcde"}, {1, 0, "fghijk"}, {1, 79, "k"}, {2, 0, "kkkkk "}},
                    2,
                    5},

@@ -22,7 +22,9 @@ TEST(NumberText, DecimalsAreThoseOfPrintf) {
     for (const int width : {0, 1, 2, 3, 4, 25}) {
       std::string out = "x";
       append_decimal(out, n, width);
-      EXPECT_EQ(out, "x" + printed("%*lld", n, width)) << n << " in " << width;
+      std::string want = "x";
+      want += printed("%*lld", n, width);
+      EXPECT_EQ(out, want) << n << " in " << width;
     }
   }
 }

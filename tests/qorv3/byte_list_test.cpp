@@ -55,13 +55,14 @@ TEST(ByteLineText, EveryByteIsItsPrintfForm) {
   for (const int n : {0, 7, 1234, LAST_BYTE}) {
     for (int b = 0; b < 256; ++b) {
       const auto v = static_cast<std::uint8_t>(b);
-      const std::string want = "\b " + format("%3d     %3X     %3o     ", b, b, b) +
-                               page_cell(InputType::ASC, v).substr(0, 3) +
-                               format("       %4d \x1b[0m", n);
+      std::string want = "\b ";
+      want += format("%3d     %3X     %3o     ", b, b, b);
+      want += page_cell(InputType::ASC, v).substr(0, 3);
+      want += format("       %4d \x1b[0m", n);
       EXPECT_EQ(byte_line_text(n, v), want) << "byte " << n << " value " << b;
     }
   }
-  EXPECT_EQ(byte_line_text(LAST_BYTE + 1, 0), "\b " + std::string(38, ' '));
+  EXPECT_EQ(byte_line_text(LAST_BYTE + 1, 0), std::string("\b ").append(38, ' '));
 }
 
 TEST_F(ByteLine, LastByteShowsAndBeyondIsBlank) {
