@@ -46,9 +46,13 @@ void file_write(benchmark::State& state, bool journal_on) {
   unsigned round = 0;
   for (auto _ : state) {
     const auto in = bytes(FILE_BYTES, ++round);
-    const int h = files.open("data", platform::FileAccess::READ_WRITE);
-    if (h < 0 || files.seek_set(h, 0) != 0 || !files.write(h, in).ok || !files.close(h))
-      state.SkipWithError(files.error().c_str());
+    const platform::Result<int> h = files.open("data", platform::FileAccess::READ_WRITE);
+    if (!h) {
+      state.SkipWithError(h.reason().c_str());
+      break;
+    }
+    const bool done = files.seek_set(*h, 0).ok() && files.write(*h, in).ok();
+    if (!files.close(*h).ok() || !done) state.SkipWithError("the file write failed");
   }
 }
 
@@ -63,12 +67,12 @@ void sector_write(benchmark::State& state, bool journal_on) {
   for (auto _ : state) {
     const auto in = bytes(SECTORS * SECTOR_BYTES, ++round);
     platform::SectorWrites writes(disks);
-    if (!writes.begin(0, 10, SECTORS, in).ok) state.SkipWithError("the journal failed");
+    if (!writes.begin(0, 10, SECTORS, in).ok()) state.SkipWithError("the journal failed");
     for (unsigned i = 0; i < SECTORS; ++i)
       if (!disks
                .write_sector(0, static_cast<std::uint16_t>(10 + i),
                              std::span(in).subspan(std::size_t{i} * SECTOR_BYTES, SECTOR_BYTES))
-               .ok)
+               .ok())
         state.SkipWithError("a sector write failed");
   }
 }

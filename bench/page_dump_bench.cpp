@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   qorv::page_operations_command(ps);
   std::string failure = qorv::finish_printing(ps);
-  if (!pc.printer().close()) failure = pc.printer().path() + ": " + pc.printer().error();
+  if (const platform::Status closed = pc.printer().close(); !closed)
+    failure = pc.printer().path() + ": " + closed.reason();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   pc.attach(nullptr);
   if (!failure.empty()) {
