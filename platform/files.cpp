@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,17 +17,44 @@ namespace {
 
 constexpr mode_t WRITE_BITS = S_IWUSR | S_IWGRP | S_IWOTH;
 
+// What open and still_named look at of a file.
+struct FileStatus {
+  mode_t mode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+};
+
+// The status of path from dir (of dir itself with AT_EMPTY_PATH and ""),
+// or false with errno set. statx is asked for these fields only: on ext4
+// the whole status (what fstat asks for) was measured to make the next
+// fsync of a file just written slower. A host without statx gets fstatat.
+bool file_status(int dir, const char* path, int flags, FileStatus& out) {
+  struct statx sx {};
+  if (::statx(dir, path, flags, STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE, &sx) == 0) {
+    out = {static_cast<mode_t>(sx.stx_mode), makedev(sx.stx_dev_major, sx.stx_dev_minor),
+           sx.stx_ino, static_cast<std::int64_t>(sx.stx_size)};
+    return true;
+  }
+  if (errno != ENOSYS) return false;
+  struct stat st {};
+  if (::fstatat(dir, path, &st, flags) != 0) return false;
+  out = {st.st_mode, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+         static_cast<std::int64_t>(st.st_size)};
+  return true;
+}
+
 Failure bad_handle() {
   return Failure{DosError::GENERAL_FAILURE, "bad handle"};
 }
 
 // What opening the file of fd amounts to, with st its status: nothing (a
 // file to use), or why it is refused.
-std::optional<Failure> refusal(const struct stat& st, FileAccess access) {
+std::optional<Failure> refusal(const FileStatus& st, FileAccess access) {
   const bool writing = access != FileAccess::READ;
-  if (S_ISCHR(st.st_mode) && writing) return std::nullopt;
-  if (!S_ISREG(st.st_mode)) return not_a_file("cannot open");
-  if (writing && (st.st_mode & WRITE_BITS) == 0)
+  if (S_ISCHR(st.mode) && writing) return std::nullopt;
+  if (!S_ISREG(st.mode)) return not_a_file("cannot open");
+  if (writing && (st.mode & WRITE_BITS) == 0)
     return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", EACCES);
   return std::nullopt;
 }
@@ -73,11 +101,11 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
     }
   }
   if (fd < 0) return host_failure(step, "cannot open", errno);
-  struct stat st {};
+  FileStatus st;
   std::optional<Failure> refused;
-  if (::fstat(fd, &st) != 0) refused = host_failure(step, "cannot open", errno);
+  if (!file_status(fd, "", AT_EMPTY_PATH, st)) refused = host_failure(step, "cannot open", errno);
   if (!refused) refused = refusal(st, access);
-  const bool stream = S_ISCHR(st.st_mode);
+  const bool stream = S_ISCHR(st.mode);
   if (!refused && stream) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -87,12 +115,8 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
     ::close(fd);
     return *refused;
   }
-  open_[fd] = Opened{path,
-                     static_cast<std::uint64_t>(st.st_dev),
-                     static_cast<std::uint64_t>(st.st_ino),
-                     access != FileAccess::READ,
-                     stream,
-                     0};
+  open_[fd] = Opened{path, st.device, st.inode, access != FileAccess::READ, stream, 0,
+                     stream ? 0 : st.size};
   return fd;
 }
 
@@ -100,9 +124,16 @@ Result<std::int64_t> HostFiles::seek_end(int handle) {
   Opened* o = find(handle);
   if (o == nullptr) return bad_handle();
   if (o->stream) return o->pos = 0;
-  struct stat st {};
-  if (::fstat(handle, &st) != 0) return host_failure(HostStep::READ, "cannot measure", errno);
-  return o->pos = static_cast<std::int64_t>(st.st_size);
+  FileStatus st;
+  if (!file_status(handle, "", AT_EMPTY_PATH, st))
+    return host_failure(HostStep::READ, "cannot measure", errno);
+  return o->pos = st.size;
+}
+
+Result<std::int64_t> HostFiles::length_when_opened(int handle) {
+  const Opened* o = find(handle);
+  if (o == nullptr) return bad_handle();
+  return o->opened_length;
 }
 
 Result<std::int64_t> HostFiles::seek_set(int handle, std::int64_t pos) {
@@ -169,10 +200,10 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
 Status HostFiles::still_named(int handle) {
   Opened* o = find(handle);
   if (o == nullptr) return bad_handle();
-  struct stat st {};
-  if (::stat(o->path.c_str(), &st) != 0) return Failure{FILE_NOT_FOUND, "the file is gone"};
-  if (static_cast<std::uint64_t>(st.st_dev) != o->device ||
-      static_cast<std::uint64_t>(st.st_ino) != o->inode)
+  FileStatus st;
+  if (!file_status(AT_FDCWD, o->path.c_str(), 0, st))
+    return Failure{FILE_NOT_FOUND, "the file is gone"};
+  if (st.device != o->device || st.inode != o->inode)
     return Failure{FILE_NOT_FOUND, "the file was replaced"};
   return {};
 }

@@ -40,6 +40,9 @@ class FileService {
   virtual Result<int> open(const std::string& dos_name, FileAccess access) = 0;
   // Moves to the end and gives the length.
   virtual Result<std::int64_t> seek_end(int handle) = 0;
+  // The length the file had when it was opened (0 for a stream), for a
+  // caller that measures it right after opening; the position stays.
+  virtual Result<std::int64_t> length_when_opened(int handle) = 0;
   // Moves to pos from the start (past the end is allowed); the new position.
   virtual Result<std::int64_t> seek_set(int handle, std::int64_t pos) = 0;
   virtual Result<std::int64_t> tell(int handle) = 0;
@@ -102,6 +105,7 @@ class HostFiles : public FileService {
 
   Result<int> open(const std::string& dos_name, FileAccess access) override;
   Result<std::int64_t> seek_end(int handle) override;
+  Result<std::int64_t> length_when_opened(int handle) override;
   Result<std::int64_t> seek_set(int handle, std::int64_t pos) override;
   Result<std::int64_t> tell(int handle) override;
   FileIo read(int handle, std::span<std::uint8_t> out) override;
@@ -117,6 +121,7 @@ class HostFiles : public FileService {
     bool writing = false;
     bool stream = false;  // a character device: no length, no positions
     std::int64_t pos = 0;
+    std::int64_t opened_length = 0;
   };
   Opened* find(int handle);
 

@@ -41,12 +41,27 @@ void Memory::clear(Address a, std::size_t n) {
   }
 }
 
+// A copy runs up to the top of memory, then on from address 0.
 void Memory::read_block(Address a, std::uint8_t* out, std::size_t n) const {
-  for (std::size_t i = 0; i < n; ++i) out[i] = read(a + static_cast<Address>(i));
+  a &= ADDRESS_MASK;
+  while (n > 0) {
+    const std::size_t len = std::min(n, std::size_t{MEMORY_SIZE - a});
+    std::memcpy(out, bytes_.get() + a, len);
+    out += len;
+    n -= len;
+    a = (a + static_cast<Address>(len)) & ADDRESS_MASK;
+  }
 }
 
 void Memory::write_block(Address a, const std::uint8_t* in, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) write(a + static_cast<Address>(i), in[i]);
+  a &= ADDRESS_MASK;
+  while (n > 0) {
+    const std::size_t len = std::min(n, std::size_t{MEMORY_SIZE - a});
+    std::memcpy(bytes_.get() + a, in, len);
+    in += len;
+    n -= len;
+    a = (a + static_cast<Address>(len)) & ADDRESS_MASK;
+  }
 }
 
 }  // namespace platform

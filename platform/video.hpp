@@ -6,8 +6,11 @@
 // row); a cursor at row 25 or column 80 is parked off the visible screen.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/bios_data.hpp"
 #include "platform/memory.hpp"
@@ -44,6 +47,32 @@ class Video {
     const Address a = cell_address(row, col);
     memory_.write(a, c.ch);
     memory_.write(a + 1, c.attr);
+  }
+
+  // The characters of text from (row, col) along the row, all in attr; the
+  // caller keeps them on the row.
+  void put_text(int row, int col, std::string_view text, std::uint8_t attr) {
+    if (row < 0 || row >= SCREEN_ROWS || col < 0 || col + static_cast<int>(text.size()) > SCREEN_COLS)
+      return;
+    std::array<std::uint8_t, SCREEN_COLS * 2> cells;
+    std::size_t n = 0;
+    for (const char ch : text) {
+      cells[n++] = static_cast<std::uint8_t>(ch);
+      cells[n++] = attr;
+    }
+    memory_.write_block(cell_address(row, col), cells.data(), n);
+  }
+  // count cells from (row, col) along the row set to c; those past the row's
+  // end are left alone.
+  void fill(int row, int col, int count, Cell c) {
+    if (row < 0 || row >= SCREEN_ROWS || col < 0) return;
+    std::array<std::uint8_t, SCREEN_COLS * 2> cells;
+    std::size_t n = 0;
+    for (int i = std::min(count, SCREEN_COLS - col); i > 0; --i) {
+      cells[n++] = c.ch;
+      cells[n++] = c.attr;
+    }
+    memory_.write_block(cell_address(row, col), cells.data(), n);
   }
 
   // Cursor position, held to rows 0..25 and columns 0..80.

@@ -1,43 +1,61 @@
 // Byte list lines; rows and columns from 1.
 #include "qorv3/byte_list.hpp"
 
+#include <algorithm>
+
 #include "platform/console/console.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/console/number_text.hpp"
+#include "qorv3/byte_cells.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
 
-namespace ascii = platform::ascii;
+namespace {
 
-std::string char_column(std::uint8_t b) {
-  if (b == ascii::SPACE) return "' '";
-  if (b == ascii::ESC) return "esc";
-  if (b == ascii::DEL) return "del";
-  if (b > ascii::DEL) return "...";
-  if (b < ascii::SPACE) return format(" ^%1c", b + ascii::CONTROL_SHOWN);
-  return format(" %1c ", b);
+// The list line of byte n at the cursor: the video mode, then its text.
+void append_list_line(std::string& out, const TerminalState& s, int n, bool highlight) {
+  out += highlight ? REVERSE_VIDEO : NORMAL_VIDEO;
+  append_byte_line(out, n, n <= LAST_BYTE ? s.buffer[static_cast<std::size_t>(n)] : 0);
+}
+
+}  // namespace
+
+void append_byte_line(std::string& out, int n, std::uint8_t b) {
+  constexpr std::size_t BLANK_LINE = 38;
+  out += "\b ";
+  if (n > LAST_BYTE) {
+    out.append(BLANK_LINE, ' ');
+    return;
+  }
+  // The four forms at columns 0, 8, 16 and 24 of the text after "\b ".
+  char forms[] = "...     ...     ...     ...       ";
+  const ByteCellTable* tables[] = {&DEC_CELLS, &HEX_CELLS, &OCT_CELLS, &ASC_CELLS};
+  for (std::size_t k = 0; k < 4; ++k)
+    std::copy_n((*tables[k])[b].data(), BYTE_FORM_WIDTH, forms + 8 * k);
+  out.append(forms, sizeof forms - 1);
+  platform::append_decimal(out, n, 4);
+  out += " \x1b[0m";
 }
 
 std::string byte_line_text(int n, std::uint8_t b) {
-  std::string out = "\b ";
-  if (n > LAST_BYTE) return out + std::string(38, ' ');
-  out += format("%3d     %3X     %3o     ", b, b, b);
-  out += char_column(b);
-  out += format("       %4d \x1b[0m", n);
+  std::string out;
+  append_byte_line(out, n, b);
   return out;
 }
 
 void show_byte_line(TerminalState& s, int line, bool highlight) {
-  print(s, highlight ? REVERSE_VIDEO : NORMAL_VIDEO);
-  const int n = s.list_position + line;
-  print(s, byte_line_text(n, n <= LAST_BYTE ? s.buffer[static_cast<std::size_t>(n)] : 0));
+  std::string out;
+  append_list_line(out, s, s.list_position + line, highlight);
+  print(s, out);
 }
 
 void redraw_list(TerminalState& s) {
+  std::string out;
   for (int line = 0; line < LIST_LINES; ++line) {
-    move_cursor(s, line + LIST_TOP_ROW, LIST_COLUMN);
-    show_byte_line(s, line, false);
+    platform::append_cursor_move(out, line + LIST_TOP_ROW, LIST_COLUMN);
+    append_list_line(out, s, s.list_position + line, false);
   }
+  print(s, out);
 }
 
 void settle_list(TerminalState& s) {

@@ -8,10 +8,10 @@
 
 namespace qorv3 {
 
-// The text of one list line for byte n with value b (from the backspace on).
+// The text of one list line for byte n with value b (from the backspace on),
+// appended to out or as a string.
+void append_byte_line(std::string& out, int n, std::uint8_t b);
 std::string byte_line_text(int n, std::uint8_t b);
-// The 3-character form of a byte in the list's character column.
-std::string char_column(std::uint8_t b);
 
 // Draws list line `line` at the cursor (the caller has put it on the line's
 // row at column 5).

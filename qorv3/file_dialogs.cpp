@@ -50,11 +50,11 @@ enum class Outcome { IO_FAILED, CLOSE };
 
 constexpr std::int64_t LAST_START_BYTE = std::numeric_limits<std::int32_t>::max();
 
-// The file's length, 64 bits wide; the starting byte keeps its 32-bit field,
-// so the first 2 GiB of a longer file are reachable. False when the file
-// has no length (a failure as a seek's).
+// The file's length as it was opened a moment ago, 64 bits wide; the
+// starting byte keeps its 32-bit field, so the first 2 GiB of a longer file
+// are reachable. False when the file has no length (a failure as a seek's).
 bool measure(TerminalState& s) {
-  const platform::Result<std::int64_t> length = s.pc.files().seek_end(s.file_handle);
+  const platform::Result<std::int64_t> length = s.pc.files().length_when_opened(s.file_handle);
   if (!length) return false;
   s.file_length = *length;
   print(s, format("\nThe file is %lld bytes in length\n", static_cast<long long>(s.file_length)));

@@ -2,18 +2,16 @@
 // help is on row 24.
 #include "qorv3/page_mode.hpp"
 
-#include <array>
-
 #include "platform/console/console.hpp"
+#include "platform/console/number_text.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pc.hpp"
+#include "qorv3/byte_cells.hpp"
 #include "qorv3/main_screen.hpp"
 #include "qorv3/terminal_io.hpp"
 
 namespace qorv3 {
 namespace {
-
-namespace ascii = platform::ascii;
 
 constexpr int PAGES = 16;
 constexpr int PAGE_BYTES = 256;
@@ -23,81 +21,10 @@ std::int16_t page_start(int page) {
   return static_cast<std::int16_t>((page - 1) * PAGE_BYTES);
 }
 
-// A cell for every byte value in every input type, so that a page is built
-// by copying, not by formatting each byte.
-using Cell = std::array<char, 4>;
-using CellTable = std::array<Cell, 256>;
-
-constexpr CellTable number_cells(unsigned base) {
-  constexpr char DIGITS[] = "0123456789ABCDEF";
-  CellTable t{};
-  for (unsigned b = 0; b < 256; ++b) {
-    Cell& cell = t[b];
-    cell = {' ', ' ', ' ', ' '};
-    unsigned value = b;
-    for (int i = 2; i >= 0; --i) {
-      if (value == 0 && i < 2) break;
-      cell[static_cast<std::size_t>(i)] = DIGITS[value % base];
-      value /= base;
-    }
-  }
-  return t;
-}
-
-constexpr CellTable ascii_cells() {
-  CellTable t{};
-  for (unsigned b = 0; b < 256; ++b) {
-    const auto c = static_cast<char>(b);
-    if (b == ascii::SPACE)
-      t[b] = {'\'', ' ', '\'', ' '};
-    else if (b == ascii::ESC)
-      t[b] = {'e', 's', 'c', ' '};
-    else if (b == ascii::DEL)
-      t[b] = {'d', 'e', 'l', ' '};
-    else if (b < ascii::SPACE)
-      t[b] = {' ', '^', static_cast<char>(b + ascii::CONTROL_SHOWN), ' '};
-    else if (b > ascii::DEL)
-      t[b] = {'.', '.', '.', ' '};
-    else
-      t[b] = {' ', c, ' ', ' '};
-  }
-  return t;
-}
-
-constexpr CellTable DEC_CELLS = number_cells(10);
-constexpr CellTable HEX_CELLS = number_cells(16);
-constexpr CellTable OCT_CELLS = number_cells(8);
-constexpr CellTable ASC_CELLS = ascii_cells();
-
-const CellTable& cells_of(InputType t) {
-  switch (t) {
-    case InputType::DEC:
-      return DEC_CELLS;
-    case InputType::HEX:
-      return HEX_CELLS;
-    case InputType::OCT:
-      return OCT_CELLS;
-    case InputType::ASC:
-      break;
-  }
-  return ASC_CELLS;
-}
-
-// "[Byte %4d]  " for n in 0..9999 (a page row starts at most at 3840).
-void append_row_label(std::string& out, int n) {
-  char label[] = "[Byte     ]  ";
-  for (int i = 9; i >= 6; --i) {
-    label[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
-    if (n == 0) break;
-  }
-  out.append(label, sizeof label - 1);
-}
-
 }  // namespace
 
 std::string page_cell(InputType t, std::uint8_t b) {
-  const Cell& cell = cells_of(t)[b];
+  const ByteCell& cell = cells_of(t)[b];
   return std::string(cell.data(), cell.size());
 }
 
@@ -110,15 +37,14 @@ std::string page_text(TerminalState& s) {
   }
   const char drive = s.drive >= 0 ? static_cast<char>('A' + s.drive) : '?';
   out += format("\nDRIVE = %1c   LRN = %4d\n\n\n", drive, s.record_number);
-  const CellTable& cells = cells_of(s.input_type);
+  const ByteCellTable& cells = cells_of(s.input_type);
   for (s.entry_c = 0; s.entry_c < ROW_BYTES; ++s.entry_c) {
-    if (s.entry_value >= 0 && s.entry_value <= 9999)
-      append_row_label(out, s.entry_value);
-    else
-      out += format("[Byte %4d]  ", s.entry_value);
+    out += "[Byte ";
+    platform::append_decimal(out, s.entry_value, 4);
+    out += "]  ";
     for (int i = 0; i < ROW_BYTES; ++i) {
       const int n = s.entry_value;
-      const Cell& cell = cells[n >= 0 && n < BUFR ? s.buffer[static_cast<std::size_t>(n)] : 0];
+      const ByteCell& cell = cells[n >= 0 && n < BUFR ? s.buffer[static_cast<std::size_t>(n)] : 0];
       out.append(cell.data(), cell.size());
       ++s.entry_value;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/console/console.hpp"
+#include "platform/console/number_text.hpp"
 
 namespace qorv3 {
 
@@ -26,7 +27,9 @@ void print(TerminalState& s, std::string_view text) {
 }
 
 void move_cursor(TerminalState& s, int row, int col) {
-  print(s, format("\x1b[%d;%dH", row, col));
+  std::string out;
+  platform::append_cursor_move(out, row, col);
+  print(s, out);
 }
 
 void clear_screen(TerminalState& s) {
@@ -34,7 +37,8 @@ void clear_screen(TerminalState& s) {
 }
 
 void print_to_row_end(TerminalState& s, std::string_view text) {
-  print(s, std::string(text) + std::string(ERASE_TO_ROW_END));
+  print(s, text);
+  print(s, ERASE_TO_ROW_END);
 }
 
 void prompt(TerminalState& s, std::string_view text) {

@@ -3,7 +3,7 @@
 #include "platform/console/ansi_driver.hpp"
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 #include "platform/pc.hpp"
 
@@ -11,7 +11,6 @@ namespace platform {
 namespace {
 
 constexpr char ESC = '\x1b';
-constexpr std::size_t MAX_PARAMS = 32;
 constexpr int MAX_NUMBER = 9999;  // a larger number in a sequence counts as this
 // The bytes that end a control sequence.
 constexpr std::uint8_t FINAL_FIRST = 0x40;
@@ -20,31 +19,53 @@ constexpr std::uint8_t FINAL_LAST = 0x7E;
 constexpr int RENDITION_NORMAL = 0;
 constexpr int RENDITION_REVERSE = 7;
 
-// The numbers of "r;c" (an empty field is 0).
-std::vector<int> numbers(const std::string& params) {
-  std::vector<int> out{0};
+// The numbers of "r;c" (an empty field is 0): at most one more than the
+// parameter bytes kept.
+struct Numbers {
+  std::array<int, AnsiDriver::MAX_PARAMS + 1> value{};
+  std::size_t count = 1;
+};
+
+Numbers numbers(std::string_view params) {
+  Numbers out;
   for (const char c : params) {
     if (c == ';') {
-      out.push_back(0);
+      ++out.count;
     } else if (c >= '0' && c <= '9') {
-      out.back() = std::min(out.back() * 10 + (c - '0'), MAX_NUMBER);
+      int& v = out.value[out.count - 1];
+      v = std::min(v * 10 + (c - '0'), MAX_NUMBER);
     }
   }
   return out;
 }
 
 void erase(Video& video, int row, int from_col) {
-  for (int c = from_col; c < SCREEN_COLS; ++c) video.put(row, c, Cell{' ', NORMAL_ATTR});
+  video.fill(row, from_col, SCREEN_COLS - from_col, Cell{' ', NORMAL_ATTR});
+}
+
+bool is_final(std::uint8_t b) {
+  return b >= FINAL_FIRST && b <= FINAL_LAST;
+}
+
+// Where the run of printable bytes from `from` ends.
+std::size_t printable_end(std::string_view bytes, std::size_t from) {
+  while (from < bytes.size() && static_cast<std::uint8_t>(bytes[from]) >= ascii::SPACE) ++from;
+  return from;
 }
 
 }  // namespace
 
 void AnsiDriver::feed(std::string_view bytes) {
-  for (const char byte : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char byte = bytes[i];
     const auto b = static_cast<std::uint8_t>(byte);
     switch (mode_) {
       case Mode::TEXT:
-        if (byte == ESC) {
+        if (b >= ascii::SPACE) {
+          const std::size_t end = printable_end(bytes, i + 1);
+          put_run(bytes.substr(i, end - i));
+          i = end - 1;
+        } else if (byte == ESC) {
           mode_ = Mode::ESCAPE;
         } else if (byte == '\r') {
           pc_.video.set_cursor(pc_.video.cursor_row(), 0);
@@ -59,27 +80,51 @@ void AnsiDriver::feed(std::string_view bytes) {
           }
         } else if (byte == '\a') {
           pc_.beep();
-        } else if (b >= ascii::SPACE) {
-          put(b);
         }
         break;
       case Mode::ESCAPE:
         if (byte == '[') {
           mode_ = Mode::CSI;
-          params_.clear();
+          params_size_ = 0;
         } else {
           mode_ = Mode::TEXT;
         }
         break;
-      case Mode::CSI:
-        if (b >= FINAL_FIRST && b <= FINAL_LAST) {
+      case Mode::CSI: {
+        // The parameter bytes up to the final one, as many as this write has.
+        std::size_t end = i;
+        while (end < bytes.size() && !is_final(static_cast<std::uint8_t>(bytes[end]))) ++end;
+        const std::size_t kept = std::min(end - i, params_.size() - params_size_);
+        bytes.copy(params_.data() + params_size_, kept, i);
+        params_size_ += kept;
+        if (end < bytes.size()) {
           mode_ = Mode::TEXT;
-          run_sequence(byte);
-        } else if (params_.size() < MAX_PARAMS) {
-          params_ += byte;
+          run_sequence(bytes[end]);
         }
+        i = end;
         break;
+      }
     }
+  }
+}
+
+void AnsiDriver::put_run(std::string_view run) {
+  Video& video = pc_.video;
+  while (!run.empty()) {
+    const int row = video.cursor_row();
+    const int col = video.cursor_col();
+    // Up to the last column the cells are written in one go; the last
+    // column, a pending wrap and a cursor parked off the screen go byte by
+    // byte.
+    if (wrap_pending_ || row >= SCREEN_ROWS || col >= SCREEN_COLS - 1) {
+      put(static_cast<std::uint8_t>(run.front()));
+      run.remove_prefix(1);
+      continue;
+    }
+    const std::size_t n = std::min(run.size(), static_cast<std::size_t>(SCREEN_COLS - 1 - col));
+    video.put_text(row, col, run.substr(0, n), attribute());
+    video.set_cursor(row, col + static_cast<int>(n));
+    run.remove_prefix(n);
   }
 }
 
@@ -113,12 +158,13 @@ void AnsiDriver::line_feed() {
 
 void AnsiDriver::run_sequence(char final_byte) {
   Video& video = pc_.video;
-  const std::vector<int> n = numbers(params_);
+  const Numbers numbers_of = numbers(std::string_view(params_.data(), params_size_));
+  const auto& n = numbers_of.value;
   switch (final_byte) {
     case 'H':
     case 'f': {
       const int row = std::clamp(n[0], 1, SCREEN_ROWS);
-      const int col = std::clamp(n.size() > 1 ? n[1] : 1, 1, SCREEN_COLS);
+      const int col = std::clamp(numbers_of.count > 1 ? n[1] : 1, 1, SCREEN_COLS);
       video.set_cursor(row - 1, col - 1);
       wrap_pending_ = false;
       break;
@@ -131,9 +177,9 @@ void AnsiDriver::run_sequence(char final_byte) {
       if (n[0] == 0) erase(video, video.cursor_row(), video.cursor_col());
       break;
     case 'm':
-      for (const int v : n) {
-        if (v == RENDITION_NORMAL) reverse_ = false;
-        if (v == RENDITION_REVERSE) reverse_ = true;
+      for (std::size_t i = 0; i < numbers_of.count; ++i) {
+        if (n[i] == RENDITION_NORMAL) reverse_ = false;
+        if (n[i] == RENDITION_REVERSE) reverse_ = true;
       }
       break;
     default:

@@ -17,8 +17,8 @@
 // cursor move or a backspace cancel the wrap.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -31,6 +31,9 @@ constexpr std::uint8_t REVERSE_ATTR = 0x70;
 
 class AnsiDriver {
  public:
+  // The parameter bytes of a sequence that are kept; more are dropped.
+  static constexpr std::size_t MAX_PARAMS = 32;
+
   explicit AnsiDriver(Pc& pc) : pc_(pc) {}
 
   void feed(std::string_view bytes);
@@ -43,6 +46,8 @@ class AnsiDriver {
   void cancel_wrap() { wrap_pending_ = false; }
 
  private:
+  // Printable bytes, each as put() would write it.
+  void put_run(std::string_view run);
   void put(std::uint8_t c);
   void line_feed();
   void run_sequence(char final_byte);
@@ -52,7 +57,9 @@ class AnsiDriver {
   bool reverse_ = false;
   unsigned long scrolls_ = 0;
   enum class Mode { TEXT, ESCAPE, CSI } mode_ = Mode::TEXT;
-  std::string params_;
+  // The parameter bytes of the sequence being read.
+  std::array<char, MAX_PARAMS> params_{};
+  std::size_t params_size_ = 0;
 };
 
 }  // namespace platform

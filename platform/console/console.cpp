@@ -2,6 +2,7 @@
 // Rows and columns are screen coordinates (0-based).
 #include "platform/console/console.hpp"
 
+#include "platform/console/number_text.hpp"
 #include "platform/pc.hpp"
 
 namespace platform {
@@ -9,9 +10,15 @@ namespace platform {
 std::string with_crlf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t lf = text.find('\n', from);
+    if (lf == std::string_view::npos) {
+      out.append(text.substr(from));
+      break;
+    }
+    out.append(text.substr(from, lf - from));
+    out += "\r\n";
+    from = lf + 1;
   }
   return out;
 }
@@ -22,7 +29,10 @@ void Console::send(std::string_view bytes) {
 }
 
 void Console::write(std::string_view text) {
-  send(with_crlf(text));
+  if (text.find('\n') == std::string_view::npos)
+    send(text);
+  else
+    send(with_crlf(text));
 }
 
 void Console::scroll_up(int top, int left, int bottom, int right) {
@@ -32,14 +42,11 @@ void Console::scroll_up(int top, int left, int bottom, int right) {
   if (!output_) return;
   // The redirected text has no BIOS: it gets the rectangle's new content,
   // row by row, and the cursor and video mode as they were.
-  const auto position = [](int row, int col) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-  };
   const bool reverse = driver_.reverse();
   bool out_reverse = reverse;
   std::string out;
   for (int r = top; r <= bottom; ++r) {
-    out += position(r, left);
+    append_cursor_move(out, r + 1, left + 1);
     for (int c = left; c <= right; ++c) {
       const Cell cell = video.cell(r, c);
       const bool cell_reverse = cell.attr == REVERSE_ATTR;
@@ -51,7 +58,7 @@ void Console::scroll_up(int top, int left, int bottom, int right) {
     }
   }
   if (out_reverse != reverse) out += reverse ? "\x1b[7m" : "\x1b[0m";
-  out += position(video.cursor_row(), video.cursor_col());
+  append_cursor_move(out, video.cursor_row() + 1, video.cursor_col() + 1);
   output_->send(out);
 }
 

@@ -93,12 +93,23 @@ TEST_F(Files, ReadsStopAtTheEnd) {
   EXPECT_TRUE(files.close(h).ok());
 }
 
+TEST_F(Files, TheLengthWhenOpenedIsTheOpensAndLeavesThePosition) {
+  write_file_bytes(dir.file("F"), counting_bytes(10));
+  const int h = opened(files.open("F", FileAccess::READ));
+  write_file_bytes(dir.file("F"), counting_bytes(12));
+  EXPECT_EQ(*files.length_when_opened(h), 10);
+  EXPECT_EQ(*files.tell(h), 0);
+  EXPECT_EQ(*files.seek_end(h), 12);
+  EXPECT_TRUE(files.close(h).ok());
+}
+
 TEST_F(Files, LengthsAndPositionsPastFourGibibytesDoNotWrap) {
   const std::string path = dir.file("BIG");
   write_file_bytes(path, {});
   constexpr std::int64_t SIZE = (std::int64_t{5} << 30) + 7;
   if (::truncate(path.c_str(), SIZE) != 0) GTEST_SKIP() << "no sparse 5 GiB file here";
   const int h = opened(files.open("BIG", FileAccess::READ));
+  EXPECT_EQ(*files.length_when_opened(h), SIZE);
   EXPECT_EQ(*files.seek_end(h), SIZE);
   EXPECT_EQ(*files.seek_set(h, (std::int64_t{4} << 30) + 1), (std::int64_t{4} << 30) + 1);
   EXPECT_EQ(*files.tell(h), (std::int64_t{4} << 30) + 1);
@@ -159,6 +170,7 @@ TEST_F(Files, ACharacterDeviceIsWrittenAsAStreamAndItsFailureIsTheWrites) {
   const std::uint8_t bytes[] = {1, 2, 3};
   const int null = opened(files.open("/dev/null", FileAccess::READ_WRITE));
   EXPECT_EQ(*files.seek_end(null), 0);
+  EXPECT_EQ(*files.length_when_opened(null), 0);
   EXPECT_EQ(*files.seek_set(null, 1000), 1000);
   EXPECT_TRUE(files.write(null, bytes).ok());
   EXPECT_TRUE(files.close(null).ok());
@@ -212,6 +224,7 @@ TEST_F(Files, AWriteThatTheDeviceRefusesCountsWhatItTook) {
 TEST_F(Files, UnknownHandlesFail) {
   std::uint8_t b[1];
   EXPECT_FALSE(files.seek_end(77).ok());
+  EXPECT_FALSE(files.length_when_opened(77).ok());
   EXPECT_FALSE(files.read(77, b).ok());
   EXPECT_FALSE(files.write(77, b).ok());
   EXPECT_FALSE(files.close(77).ok());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qorv3/main_screen.hpp"
+#include "qorv3/page_mode.hpp"
 #include "tests/qorv3/qorv3_fixture.hpp"
 #include "tests/support/case_name.hpp"
 
@@ -49,6 +50,20 @@ INSTANTIATE_TEST_SUITE_P(Table, ByteLine,
                            return test_support::indexed_name(
                                "byte " + std::to_string(info.param.value), info.index);
                          });
+
+TEST(ByteLineText, EveryByteIsItsPrintfForm) {
+  for (const int n : {0, 7, 1234, LAST_BYTE}) {
+    for (int b = 0; b < 256; ++b) {
+      const auto v = static_cast<std::uint8_t>(b);
+      std::string want = "\b ";
+      want += format("%3d     %3X     %3o     ", b, b, b);
+      want += page_cell(InputType::ASC, v).substr(0, 3);
+      want += format("       %4d \x1b[0m", n);
+      EXPECT_EQ(byte_line_text(n, v), want) << "byte " << n << " value " << b;
+    }
+  }
+  EXPECT_EQ(byte_line_text(LAST_BYTE + 1, 0), std::string("\b ").append(38, ' '));
+}
 
 TEST_F(ByteLine, LastByteShowsAndBeyondIsBlank) {
   s.buffer[4095] = 7;

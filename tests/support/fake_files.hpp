@@ -47,6 +47,11 @@ class FakeFiles : public platform::FileService {
     o->pos = static_cast<std::int64_t>(files[o->name].bytes.size());
     return o->pos;
   }
+  platform::Result<std::int64_t> length_when_opened(int h) override {
+    Handle* o = handle(h);
+    if (!o || fail_length || !files[o->name].regular) return failed("cannot measure");
+    return static_cast<std::int64_t>(files[o->name].bytes.size());
+  }
   platform::Result<std::int64_t> seek_set(int h, std::int64_t pos) override {
     Handle* o = handle(h);
     if (!o || fail_seek || pos < 0) return failed("cannot seek");
