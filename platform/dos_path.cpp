@@ -106,8 +106,7 @@ std::vector<std::string> split_name(std::string_view name, const std::string& ba
 std::string host_spelling(std::string_view component) {
   if (valid_utf8(component)) return std::string(component);
   std::string out;
-  for (const char c : component)
-    out += utf8_encode(cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  for (const char c : component) out += utf8_encode(cp437_to_unicode(static_cast<std::uint8_t>(c)));
   return out;
 }
 

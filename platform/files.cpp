@@ -115,8 +115,8 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
     ::close(fd);
     return *refused;
   }
-  open_[fd] = Opened{path, st.device, st.inode, access != FileAccess::READ, stream, 0,
-                     stream ? 0 : st.size};
+  open_[fd] = Opened{path, st.device,           st.inode, access != FileAccess::READ, stream,
+                     0,    stream ? 0 : st.size};
   return fd;
 }
 

@@ -14,8 +14,8 @@
 #include <span>
 #include <string>
 
-#include "platform/result.hpp"
 #include "platform/journal/journal.hpp"
+#include "platform/result.hpp"
 
 namespace platform {
 

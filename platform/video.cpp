@@ -30,7 +30,6 @@ void Video::set_cursor(int row, int col) {
   memory_.write(BDA_CURSOR_0 + 1, static_cast<std::uint8_t>(row));
 }
 
-
 void Video::write_cell(std::uint8_t ch, std::uint8_t attr, int count) {
   int pos = cursor_row() * SCREEN_COLS + cursor_col();
   for (int i = 0; i < count && pos < SCREEN_ROWS * SCREEN_COLS; ++i, ++pos)

@@ -52,7 +52,8 @@ class Video {
   // The characters of text from (row, col) along the row, all in attr; the
   // caller keeps them on the row.
   void put_text(int row, int col, std::string_view text, std::uint8_t attr) {
-    if (row < 0 || row >= SCREEN_ROWS || col < 0 || col + static_cast<int>(text.size()) > SCREEN_COLS)
+    if (row < 0 || row >= SCREEN_ROWS || col < 0 ||
+        col + static_cast<int>(text.size()) > SCREEN_COLS)
       return;
     std::array<std::uint8_t, SCREEN_COLS * 2> cells;
     std::size_t n = 0;

@@ -8,8 +8,8 @@ namespace {
 char* decimal_before(char* end, long long n) {
   char* p = end;
   // The magnitude as unsigned, so that the most negative number has one.
-  unsigned long long m = n < 0 ? 0ULL - static_cast<unsigned long long>(n)
-                               : static_cast<unsigned long long>(n);
+  unsigned long long m =
+      n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
   do {
     *--p = static_cast<char>('0' + m % 10);
     m /= 10;

@@ -46,7 +46,8 @@ void FrameBuffer::send(int out) {
   frame_.resize(static_cast<std::size_t>(size));
   std::size_t got = 0;
   while (got < frame_.size()) {
-    const ssize_t n = ::pread(fd, frame_.data() + got, frame_.size() - got, static_cast<off_t>(got));
+    const ssize_t n =
+        ::pread(fd, frame_.data() + got, frame_.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);

@@ -109,8 +109,9 @@ char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::str
     first_key.reset();
     std::uint8_t c = platform::key_char(key);
     if (c == 0 && platform::key_scan(key) == platform::scan::DEL) c = DEL_CHAR;
-    if (field_mode != FIELD_NAME) c &= platform::ascii::SEVEN_BITS;  // a name keeps the PC's characters from 128 up
-    if (c == 0) continue;  // function, cursor and Alt keys
+    if (field_mode != FIELD_NAME)
+      c &= platform::ascii::SEVEN_BITS;  // a name keeps the PC's characters from 128 up
+    if (c == 0) continue;                // function, cursor and Alt keys
 
     if (c == ENTER_CHAR) {
       wn_printf(w, "\r\n");

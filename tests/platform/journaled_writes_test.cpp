@@ -245,8 +245,7 @@ TEST_F(JournaledWrites, TheCapKeepsTheNewestWholeEntries) {
   use_journal(journal_in(dir.file("journal"), CAP));
   write_file_bytes(dir.file("data"), pattern(1000, 1));
   for (int k = 0; k < 60; ++k) {
-    ASSERT_TRUE(write_file("data", 0, pattern(1000, static_cast<std::uint8_t>(k))))
-        << last_error;
+    ASSERT_TRUE(write_file("data", 0, pattern(1000, static_cast<std::uint8_t>(k)))) << last_error;
     std::uint64_t total = 0;
     for (const auto& f : std::filesystem::directory_iterator(dir.file("journal")))
       if (f.path().extension() == ".qj") total += f.file_size();

@@ -16,8 +16,8 @@ std::string printed(const char* fmt, long long n, int width) {
 }
 
 TEST(NumberText, DecimalsAreThoseOfPrintf) {
-  const long long values[] = {0, 7, -7, 9, 10, 99, 100, 4095, 9999, 10000, -32768,
-                              32767, INT_MIN, INT_MAX, LLONG_MIN, LLONG_MAX};
+  const long long values[] = {0,    7,     -7,     9,     10,      99,      100,       4095,
+                              9999, 10000, -32768, 32767, INT_MIN, INT_MAX, LLONG_MIN, LLONG_MAX};
   for (const long long n : values) {
     for (const int width : {0, 1, 2, 3, 4, 25}) {
       std::string out = "x";

@@ -60,7 +60,7 @@ TEST_F(FieldInputTest, EachModeTakesItsCharactersAndRingsForTheRest) {
       {6, "", "1", "", 1},
       {0, "", "a1", "", 2},
       {7, "", "a\x82~\xE4", "a\x82~\xE4", 0},  // a name keeps the PC's characters
-      {1, "", "a\x82", "a", 0},                  // other fields take 7 bits
+      {1, "", "a\x82", "a", 0},                // other fields take 7 bits
       {8, "", "a1", "", 2},
   };
   for (const ModeCase& c : cases) {
