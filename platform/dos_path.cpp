@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
 
 namespace platform {
 namespace {
@@ -51,8 +52,7 @@ char32_t fold_case(char32_t u) {
 }
 
 std::string upper_ascii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = ascii::upper(c);
   return s;
 }
 

@@ -59,6 +59,14 @@ constexpr std::uint8_t DEL = 127;
 constexpr std::uint8_t SEVEN_BITS = 0x7F;  // the bits of an ASCII character
 // A control character c shows as ^ and the character c + CONTROL_SHOWN.
 constexpr std::uint8_t CONTROL_SHOWN = '@';
+// The letters a to z in upper case, whatever the locale; other codes as
+// they are.
+constexpr std::uint8_t upper(std::uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+constexpr char upper(char c) {
+  return static_cast<char>(upper(static_cast<std::uint8_t>(c)));
+}
 }  // namespace ascii
 
 namespace keys {

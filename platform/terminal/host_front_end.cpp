@@ -35,11 +35,6 @@ int ms_until(Clock::time_point now, Clock::time_point t) {
   return static_cast<int>(std::min<long long>((us + 999) / 1000, 60000));
 }
 
-// The letter in upper case, whatever the locale; other codes as they are.
-int ascii_upper(int c) {
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
 }  // namespace
 
 HostFrontEnd::HostFrontEnd(Made, FrontEndOptions options) : options_(std::move(options)) {}
@@ -133,7 +128,8 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
     if (display_ && keys_->from_terminal() && display_->too_small()) {
       // The screen cannot be seen: of what is typed, only the way out is
       // taken. A key script goes on as it is.
-      if (options_.quit_key != 0 && ascii_upper(key_char(k)) == ascii_upper(options_.quit_key))
+      if (options_.quit_key != 0 &&
+          ascii::upper(key_char(k)) == ascii::upper(static_cast<std::uint8_t>(options_.quit_key)))
         throw InputEnded{InputEnded::Why::END_OF_INPUT};
       continue;
     }

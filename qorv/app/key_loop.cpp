@@ -1,5 +1,6 @@
 #include "qorv/app/key_loop.hpp"
 
+#include "platform/keyboard.hpp"
 #include "qorv/app/dispatch.hpp"
 #include "qorv/dialogs/menu_select.hpp"
 #include "qorv/screen/bios_services.hpp"
@@ -48,8 +49,7 @@ constexpr int POPUP_HEIGHT = 19;
 }  // namespace
 
 int hotkey_index(std::uint8_t ch, std::string_view letters) {
-  if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
-  const auto at = letters.find(static_cast<char>(ch));
+  const auto at = letters.find(static_cast<char>(platform::ascii::upper(ch)));
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 

@@ -127,8 +127,7 @@ char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::str
     }
     if (c < platform::ascii::SPACE) continue;  // Esc, Tab, control letters
 
-    if (field_mode == FIELD_UPPER && c >= 'a' && c <= 'z')
-      c = static_cast<std::uint8_t>(c - 'a' + 'A');
+    if (field_mode == FIELD_UPPER) c = platform::ascii::upper(c);
     const bool accepted =
         field_mode <= FIELD_NAME && mode_accepts(static_cast<int>(field_mode), c, charset);
     if (!accepted || field.count >= limit) {

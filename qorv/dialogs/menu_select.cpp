@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.hpp"
 #include "qorv/screen/bios_services.hpp"
 #include "qorv/screen/window_kit.hpp"
 
@@ -81,7 +82,7 @@ std::uint16_t menu_select(ProgramState& ps, int row, int col, int width, int hei
       return 0;
     }
 
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 'a' + 'A');
+    ch = platform::ascii::upper(ch);
     const int lettered = item_for_letter(table, first, last, ch);
     if (lettered >= 0) cur = lettered;
 

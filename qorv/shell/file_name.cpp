@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/keyboard.hpp"
 #include "qorv/shell/program_state.hpp"
 
 namespace qorv {
@@ -9,7 +10,7 @@ namespace qorv {
 void upper_case_file_name(std::span<char> name) {
   for (char& c : name) {
     if (c == 0) return;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = platform::ascii::upper(c);
   }
 }
 
