@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_target.hpp"
@@ -34,8 +35,11 @@ std::string host_reason(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
-// Makes the folder and any missing parents, each of mode 0700.
+// Makes the folder and any missing parents, each of mode 0700; a folder
+// that is there already costs one stat.
 bool make_folder(const std::string& folder, std::string& why) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
   for (std::size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
@@ -44,7 +48,8 @@ bool make_folder(const std::string& folder, std::string& why) {
       return false;
     }
   }
-  struct stat st {};
+  st = {};
+  errno = 0;
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     if (errno == 0 || S_ISREG(st.st_mode)) errno = ENOTDIR;
     why = host_reason(folder);
@@ -88,16 +93,15 @@ std::string segment_path(const std::string& folder, std::uint64_t number) {
 // The segment files, oldest first.
 std::vector<Segment> list_segments(const std::string& folder) {
   std::vector<Segment> out;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return out;
-  while (const dirent* d = ::readdir(dir)) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return out;
+  while (const dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
     if (name.size() != 11 || name.substr(8) != ".qj" ||
         !std::all_of(name.begin(), name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     out.push_back({std::stoull(name.substr(0, 8)), folder + "/" + name});
   }
-  ::closedir(dir);
   std::sort(out.begin(), out.end(),
             [](const Segment& a, const Segment& b) { return a.number < b.number; });
   return out;
