@@ -87,7 +87,7 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   frame_->discard();
   typeahead(-1);  // stdin is read by the front end, never by curses
   leaveok(stdscr, FALSE);
-  meta_escape_ = meta_escape && capability("smm") == XTERM_META_ON;
+  const bool meta_mode_on = meta_escape && capability("smm") == XTERM_META_ON;
   // The private modes this display changes are saved first and put back at
   // the end, as the terminal had them, where the terminal speaks them;
   // keypad-transmit mode is on while the program runs, so that keys send
@@ -97,7 +97,7 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   const std::string smkx = capability("smkx");
   const bool private_modes = (capability("smcup") + smkx).find("\x1b[?") != std::string::npos;
   const std::string save_modes = private_modes ? SAVE_MODES : "";
-  const std::string meta_mode = meta_escape_ ? META_ESCAPE_ON : "";
+  const std::string meta_mode = meta_mode_on ? META_ESCAPE_ON : "";
   guard.set_display_bytes(capability("sgr0") + capability("clear") + capability("cnorm") +
                               capability("rmkx") + capability("rmcup") +
                               (private_modes ? RESTORE_MODES : ""),
@@ -123,10 +123,6 @@ CursesDisplay::~CursesDisplay() {
   frame_->discard();
   delscreen(screen_);
   screen_ = nullptr;
-}
-
-void CursesDisplay::send_meta_mode() const {
-  if (meta_escape_) frame_->add(META_ESCAPE_ON);
 }
 
 bool CursesDisplay::update_size() {
@@ -156,12 +152,12 @@ void CursesDisplay::remember_modes() {
 
 void CursesDisplay::resume() {
   // The terminal was given back and taken again behind curses' back (the
-  // leave bytes reset its attributes and showed the cursor): bring curses'
-  // idea of it in line, then draw everything.
+  // leave bytes reset its attributes and showed the cursor, the enter bytes
+  // set the modes again): bring curses' idea of it in line, then draw
+  // everything.
   curs_set(1);
   cursor_visibility_ = -1;
   vidattr(A_NORMAL);
-  send_meta_mode();
   update_size();
   invalidate();
 }

@@ -82,7 +82,6 @@ class CursesDisplay {
   void draw_size_message();
   void draw_cell(int row, int col, Cell cell, bool black_and_white);
   short colour_pair(std::int16_t fg, std::int16_t bg);
-  void send_meta_mode() const;
 
   std::string program_;
   std::string how_to_quit_;
@@ -90,7 +89,6 @@ class CursesDisplay {
   std::unique_ptr<FrameBuffer> frame_;  // curses' output, sent a frame at a time
   screen* screen_ = nullptr;
   bool utf8_ = true;
-  bool meta_escape_ = false;
 
   int colours_ = 0;  // 0, 8 or 16
   // Colour pairs by (fg * 16 + bg), 0 when not yet made.
