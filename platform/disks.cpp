@@ -136,7 +136,7 @@ Status HostDisks::read_sector(int drive, std::uint16_t sector, std::span<std::ui
   return read_sectors(drive, sector, 1, out);
 }
 
-Status HostDisks::read_sectors(int drive, std::uint32_t first, unsigned count,
+Status HostDisks::read_sectors(int drive, std::uint64_t first, unsigned count,
                                std::span<std::uint8_t> out) {
   Fd fd;
   const Result<Geometry> g = open_to_read(path_of(drive), drive, fd);
@@ -144,7 +144,7 @@ Status HostDisks::read_sectors(int drive, std::uint32_t first, unsigned count,
   if (Status in = inside(*g, first, count); !in) return in;
   const std::size_t bytes = std::size_t{count} * g->sector_size;
   if (out.size() < bytes) return Failure{DosError::READ_FAULT, "buffer too small"};
-  const off_t base = static_cast<off_t>(std::uint64_t{first} * g->sector_size);
+  const off_t base = static_cast<off_t>(first * g->sector_size);
   std::size_t done = 0;
   while (done < bytes) {
     const ssize_t n =

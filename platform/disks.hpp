@@ -32,7 +32,7 @@ class DiskService {
   virtual Status read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) = 0;
   // Reads count consecutive sectors from first on into the start of out
   // (which must hold them all), in one call: all of them, or a failure.
-  virtual Status read_sectors(int drive, std::uint32_t first, unsigned count,
+  virtual Status read_sectors(int drive, std::uint64_t first, unsigned count,
                               std::span<std::uint8_t> out) = 0;
   // Writes one sector from the start of in (which must hold a whole sector)
   // and puts it on the image or device (synced) before it returns. Every
@@ -89,7 +89,7 @@ class HostDisks : public DiskService {
 
   Result<unsigned> bytes_per_sector(int drive) override;
   Status read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) override;
-  Status read_sectors(int drive, std::uint32_t first, unsigned count,
+  Status read_sectors(int drive, std::uint64_t first, unsigned count,
                       std::span<std::uint8_t> out) override;
   Status write_sector(int drive, std::uint16_t sector, std::span<const std::uint8_t> in) override;
   Status begin_writes(int drive, std::uint32_t first, unsigned count,

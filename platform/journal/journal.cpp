@@ -417,6 +417,14 @@ void Journal::complete(const Pending& pending) {
   change_state(l, STATE_COMPLETE, 0);
 }
 
+void Journal::void_entry(const Pending& pending) {
+  if (pending.number == 0) return;
+  Located l;
+  l.segment = pending.segment;
+  l.at = pending.at;
+  change_state(l, STATE_VOID, 0);
+}
+
 bool Journal::change_state(const Located& entry, std::uint8_t set, std::uint8_t clear) {
   // Not synced by itself: the next entry's sync puts it down with that
   // entry, and the host within seconds. A mark lost to a crash in between

@@ -84,6 +84,9 @@ class Journal {
              std::uint64_t undoes = 0);
   // Marks the entry complete: its write and the write's sync succeeded.
   void complete(const Pending& pending);
+  // Marks the entry void: its write was refused before any byte of it
+  // reached the target.
+  void void_entry(const Pending& pending);
   // Sets and clears bits of an entry's state.
   bool change_state(const Located& entry, std::uint8_t set, std::uint8_t clear);
 

@@ -27,14 +27,30 @@ constexpr std::size_t STATE_OFFSET = 8;
 
 constexpr std::uint8_t STATE_COMPLETE = 1;  // the write and its sync succeeded
 constexpr std::uint8_t STATE_UNDONE = 2;    // its old bytes were put back
+constexpr std::uint8_t STATE_VOID = 4;      // its write never reached the target
 
 enum class TargetKind : std::uint32_t { FILE = 0, DEVICE = 1 };
+
+// What makes a target the same file or medium later, whatever its path
+// names by then. known is false where none could be had (and for entries
+// of format 1).
+struct Identity {
+  bool known = false;
+  // A regular file's, or a loop device's backing file's, device and inode.
+  std::uint64_t device = 0, inode = 0;
+  // A block device other than a loop device: its disk's serial or WWID.
+  std::string medium;
+  // A loop device's offset and size limit, or a partition's start and
+  // size, in bytes.
+  std::uint64_t start = 0, size = 0;
+};
 
 // What a write went to, as the host names it.
 struct Target {
   TargetKind kind = TargetKind::FILE;
   std::string path;                    // absolute, resolved
   std::uint32_t major = 0, minor = 0;  // of a block device
+  Identity identity;
 };
 
 struct Entry {

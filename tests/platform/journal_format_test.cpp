@@ -33,7 +33,7 @@ Entry sample() {
   e.new_length = 9;
   e.new_hash = 0x0123456789abcdefULL;
   e.program = "qorv3";
-  e.target = {TargetKind::DEVICE, "/dev/sdz", 8, 16};
+  e.target = {TargetKind::DEVICE, "/dev/sdz", 8, 16, {}};
   e.old_bytes = {1, 2, 3, 0, 255};
   return e;
 }

@@ -44,7 +44,7 @@ class FakeDisks : public platform::DiskService {
                                std::span<std::uint8_t> out) override {
     return read_sectors(drive, sector, 1, out);
   }
-  platform::Status read_sectors(int drive, std::uint32_t first, unsigned count,
+  platform::Status read_sectors(int drive, std::uint64_t first, unsigned count,
                                 std::span<std::uint8_t> out) override {
     const int n = reads++ + writes;
     Drive* d = nullptr;
@@ -73,7 +73,7 @@ class FakeDisks : public platform::DiskService {
   static platform::Failure fail(platform::DosError e) {
     return platform::Failure{e, "fake disk error " + std::to_string(static_cast<int>(e))};
   }
-  platform::Status find(int drive, std::uint32_t first, unsigned count, int transfer, Drive*& d) {
+  platform::Status find(int drive, std::uint64_t first, unsigned count, int transfer, Drive*& d) {
     if (forced_error) return fail(static_cast<platform::DosError>(*forced_error));
     if (fail_transfer && *fail_transfer == transfer)
       return fail(static_cast<platform::DosError>(fail_transfer_code));
