@@ -24,8 +24,11 @@ int dispatch_command(ProgramState& ps, CommandCode code) {
       break;
     case CMD_READ:
     case CMD_WRITE:
+    case CMD_FIND:
       open_view_if_none(ps);
-      transfer_command(ps, code == CMD_READ ? TransferDirection::READ : TransferDirection::WRITE);
+      transfer_command(ps, code == CMD_READ    ? TransferDirection::READ
+                           : code == CMD_WRITE ? TransferDirection::WRITE
+                                               : TransferDirection::FIND);
       break;
     case CMD_PAGE_OPERATIONS:
       page_operations_command(ps);

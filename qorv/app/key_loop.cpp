@@ -77,6 +77,10 @@ void run_key_loop(ProgramState& ps) {
         code = hot_key_command(n);
         break;
       }
+      if (platform::ascii::upper(ch) == 'F') {
+        code = CMD_FIND;
+        break;
+      }
       code = scan_code;
       if (is_key(scan_code, ch, platform::scan::SPACE, ' ')) code = command_popup(ps);
       if (code == platform::scan::ALT_G && ch == 0) {

@@ -51,8 +51,10 @@ struct Field {
   std::span<char> text;
   int count = 0;
   int hidden = 0;
+  bool changed = false;  // a key took a character away or added one
 
   void erase_last() {
+    changed = true;
     if (hidden > 0)
       --hidden;
     else
@@ -60,6 +62,7 @@ struct Field {
     text[static_cast<std::size_t>(--count)] = 0;
   }
   void append(std::uint8_t c) {
+    changed = true;
     text[static_cast<std::size_t>(count++)] = static_cast<char>(c);
     text[static_cast<std::size_t>(count)] = 0;
     if (w->csr_col <= w->width)
@@ -77,6 +80,12 @@ long long magnitude(int n) {
 
 char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::string_view charset,
               int max_len) {
+  bool changed = false;
+  return wn_getz(kit, w, text, mode, charset, max_len, changed);
+}
+
+char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::string_view charset,
+              int max_len, bool& changed) {
   if (!wn_activate(kit, w)) return nullptr;
   wn_check_handle(kit, w, "wn_getz");
   if (text.empty()) return nullptr;  // not even the zero byte fits
@@ -114,6 +123,7 @@ char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::str
     if (c == 0) continue;                // function, cursor and Alt keys
 
     if (c == ENTER_CHAR) {
+      changed = field.changed;
       wn_printf(w, "\r\n");
       return text.data();
     }

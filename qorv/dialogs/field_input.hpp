@@ -28,5 +28,9 @@ constexpr int FIELD_NAME = 7;
 // entry.
 char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::string_view charset,
               int max_len);
+// As above; on Enter, changed tells whether any key changed the text
+// (a field left as it was offered is not changed).
+char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::string_view charset,
+              int max_len, bool& changed);
 
 }  // namespace qorv

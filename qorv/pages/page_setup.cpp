@@ -179,11 +179,13 @@ void change_setting(ProgramState& ps, int row) {
     case setting::FILE_DUMP:
       ps.file_dump = !ps.file_dump;
       break;
-    case setting::FILE_NAME:
+    case setting::FILE_NAME: {
       show_value(ps, row, ps.file_name.data(), ps.highlight_attr);
-      wn_getz(ps.kit, w, ps.file_name, FIELD_NAME, "", -(FILE_NAME_BYTES - 1));
-      take_file_name_entry(ps);
+      bool changed = false;
+      wn_getz(ps.kit, w, ps.file_name, FIELD_NAME, "", -(FILE_NAME_BYTES - 1), changed);
+      take_file_name_entry(ps, changed);
       break;
+    }
     case setting::ABS_DRIVE: {
       const char before = ps.abs_drive[0];
       show_value(ps, row, ps.abs_drive.data(), ps.highlight_attr);

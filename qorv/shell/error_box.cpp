@@ -17,7 +17,7 @@ struct Entry {
   ErrorMessage message;
 };
 
-constexpr std::array<Entry, 26> MESSAGES{{
+constexpr std::array<Entry, 27> MESSAGES{{
     {err::OUT_OF_MEMORY, {11, "OUT OF MEMORY!"}},
     {err::DELETE_A_VIEW_FIRST, {5, "DELETE A WINDOW VIEW FIRST!"}},
     {3, {9, "NOT A VALID ENTRY!"}},
@@ -38,6 +38,7 @@ constexpr std::array<Entry, 26> MESSAGES{{
     {err::INVALID_DISK_DRIVE, {7, "INVALID DISK DRIVE!"}},
     {err::BUFFER_BOUNDARY, {7, "BUFFER BOUNDRY EXCEEDED!"}},
     {err::PAST_EOF, {6, "ATTEMPTED TO R/W PAST EOF!"}},
+    {err::PATTERN_NOT_FOUND, {10, "PATTERN NOT FOUND!"}},
     {err::DISK_WRITE_PROTECTED, {7, "DISK WRITE PROTECTED!"}},
     {err::DRIVE_NOT_READY, {10, "DRIVE NOT READY!"}},
     {err::BAD_DISK_FORMATTING, {7, "BAD DISK FORMATTING!"}},

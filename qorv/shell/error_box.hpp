@@ -23,6 +23,7 @@ constexpr ErrorCode STREAM_READ = 21;
 constexpr ErrorCode INVALID_DISK_DRIVE = 22;
 constexpr ErrorCode BUFFER_BOUNDARY = 23;
 constexpr ErrorCode PAST_EOF = 24;
+constexpr ErrorCode PATTERN_NOT_FOUND = 25;
 // 100 plus a DOS disk error number.
 constexpr ErrorCode DISK_WRITE_PROTECTED = 100;
 constexpr ErrorCode DRIVE_NOT_READY = 102;

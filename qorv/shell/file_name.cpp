@@ -14,8 +14,8 @@ void upper_case_file_name(std::span<char> name) {
   }
 }
 
-void take_file_name_entry(ProgramState& ps) {
-  ps.typed_file_name = ps.file_name.data();
+void take_file_name_entry(ProgramState& ps, bool changed) {
+  if (changed || ps.typed_file_name.empty()) ps.typed_file_name = ps.file_name.data();
   upper_case_file_name(ps.file_name);
 }
 

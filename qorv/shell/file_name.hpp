@@ -19,7 +19,9 @@ namespace qorv {
 
 // After the name field was edited: keeps the name as typed, which the host
 // file is looked up by, and upper-cases file_name, which the screen shows.
-void take_file_name_entry(ProgramState& ps);
+// A field that no key changed keeps the name the last entry was typed as,
+// so the offered name reaches the same host file as before.
+void take_file_name_entry(ProgramState& ps, bool changed);
 
 // The name a file is opened by: the name as typed when file_name is its
 // upper-cased form, else file_name itself.

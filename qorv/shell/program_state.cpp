@@ -35,6 +35,9 @@ void set_defaults(ProgramState& ps) {
   ps.sector_start = 0;
   ps.sector_count = 0;
   ps.sector_buffer_start = 0;
+  ps.typed_file_name.clear();
+  ps.find_pattern.clear();
+  ps.find_resume = {};
 
   set_page_defaults(ps);
 

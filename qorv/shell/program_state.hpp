@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/memory.hpp"
 #include "platform/pc.hpp"
@@ -58,6 +59,17 @@ struct ViewSlot {
   std::optional<platform::Address> source;
 };
 
+// Where the last FIND left off: the byte place (from 0) at which a search
+// from the same file or drive goes on.
+struct FindResume {
+  bool set = false;
+  bool on_drive = false;
+  std::string host_name;  // the file's name as it was opened
+  int drive = 0;
+  unsigned sector_bytes = 0;
+  std::uint64_t next = 0;
+};
+
 struct ProgramState {
   explicit ProgramState(platform::Pc& pc) : pc(pc), kit(pc) {}
   ProgramState(const ProgramState&) = delete;
@@ -100,7 +112,9 @@ struct ProgramState {
 
   // Transfers.
   std::array<char, FILE_NAME_BYTES> file_name{};
-  std::string typed_file_name;  // file_name as typed, before upper-casing
+  // The name the host file was found by at the last entry of file_name;
+  // file_name shows it upper-cased.
+  std::string typed_file_name;
   std::uint32_t file_start = 0;
   std::uint32_t file_count = 1;
   std::uint16_t file_buffer_start = 0;
@@ -108,6 +122,8 @@ struct ProgramState {
   std::uint16_t sector_start = 0;
   std::uint16_t sector_count = 0;
   std::uint16_t sector_buffer_start = 0;
+  std::vector<std::uint8_t> find_pattern;  // FIND's last pattern, as bytes
+  FindResume find_resume;
 
   // Page settings (the page setup form). Byte numbers of a file count from 1.
   bool printer_on = false;

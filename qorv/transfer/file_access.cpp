@@ -24,24 +24,32 @@ constexpr int SIZE_ROW = 5, START_ROW = 7, COUNT_ROW = 8, BUFFER_START_ROW = 9, 
 constexpr int START_DIGITS = 8, COUNT_DIGITS = 5, BUFFER_DIGITS = 5;
 constexpr int FILE_NAME_CHARS = FILE_NAME_BYTES - 1;
 
-// The entry window for the file name; false when it cannot be opened.
-bool enter_file_name(ProgramState& ps) {
+}  // namespace
+
+bool edit_in_entry_window(ProgramState& ps, std::string_view title, std::span<char> text, int mode,
+                          std::string_view charset, int max_len, bool& changed) {
   Window w =
       wn_open(ps.kit, NAME_ROW, NAME_COL, NAME_WIDTH, NAME_HEIGHT, ps.text_attr, ps.highlight_attr);
   if (!w) return false;
-  wn_title(w, "DRIVE/PATH/FILENAME");
+  wn_title(w, title);
   wn_sync(w, 1);
-  wn_puts(w, 1, 1, ps.file_name.data());
-  wn_getz(ps.kit, w, ps.file_name, FIELD_NAME, "", -FILE_NAME_CHARS);
+  wn_puts(w, 1, 1, text.data());
+  wn_getz(ps.kit, w, text, mode, charset, max_len, changed);
   wn_close(ps.kit, w);
-  take_file_name_entry(ps);
   return true;
 }
 
-// Reads up to XFER CT bytes, no further than the `left` bytes before the
-// file's end, into the buffer; false (after the error box) when the file
-// could not be read. XFER CT becomes the count that arrived.
-bool read_bytes(ProgramState& ps, platform::FileService& files, int handle, std::uint64_t left) {
+bool enter_file_name(ProgramState& ps) {
+  bool changed = false;
+  if (!edit_in_entry_window(ps, "DRIVE/PATH/FILENAME", ps.file_name, FIELD_NAME, "",
+                            -FILE_NAME_CHARS, changed))
+    return false;
+  take_file_name_entry(ps, changed);
+  return true;
+}
+
+bool read_file_bytes(ProgramState& ps, platform::FileService& files, int handle,
+                     std::uint64_t left) {
   std::vector<std::uint8_t> bytes(
       static_cast<std::size_t>(std::min<std::uint64_t>(ps.file_count, left)));
   const platform::FileIo io = files.read(handle, bytes);
@@ -51,6 +59,15 @@ bool read_bytes(ProgramState& ps, platform::FileService& files, int handle, std:
   show_error(ps, err::STREAM_READ);
   return false;
 }
+
+void show_bytes_moved(ProgramState& ps) {
+  wn_locate(ps.command_panel, MOVED_ROW, LABEL_COL);
+  wn_printf(ps.command_panel, "XFERED: %5lu", static_cast<unsigned long>(ps.file_count));
+  wn_puts(ps.command_panel, PAUSE_ROW, LABEL_COL, "PAUSED...");
+  read_key(ps.pc);
+}
+
+namespace {
 
 // Writes the buffer's bytes at the current position and closes the file;
 // false (after the error box) when the file did not take them all: 100 when
@@ -109,13 +126,9 @@ void file_transfer(ProgramState& ps, TransferDirection direction) {
   if (!confirm_transfer(ps, direction, CONFIRM_ROW)) return;
 
   const bool moved =
-      read ? read_bytes(ps, files, file.handle(), static_cast<std::uint64_t>(size - position))
+      read ? read_file_bytes(ps, files, file.handle(), static_cast<std::uint64_t>(size - position))
            : write_bytes(ps, files, file);
-  if (!moved) return;
-  wn_locate(ps.command_panel, MOVED_ROW, LABEL_COL);
-  wn_printf(ps.command_panel, "XFERED: %5lu", static_cast<unsigned long>(ps.file_count));
-  wn_puts(ps.command_panel, PAUSE_ROW, LABEL_COL, "PAUSED...");
-  read_key(ps.pc);
+  if (moved) show_bytes_moved(ps);
 }
 
 }  // namespace qorv

@@ -24,14 +24,18 @@ void transfer_command(ProgramState& ps, TransferDirection direction) {
   wn_sync(ps.command_panel, 1);
   const std::uint16_t access = choose_option(ps, OPTION_ACCESS);
   if (access == option::FILE_ACCESS || access == option::SECTOR_ACCESS) {
+    const bool find = direction == TransferDirection::FIND;
     wn_putsa(ps.command_panel, DIRECTION_ROW, LABEL_COL,
-             direction == TransferDirection::WRITE ? "WRITE" : "READ", ps.highlight_attr);
+             find                                    ? "FIND"
+             : direction == TransferDirection::WRITE ? "WRITE"
+                                                     : "READ",
+             ps.highlight_attr);
     if (access == option::FILE_ACCESS) {
       wn_puts(ps.command_panel, FILE_ACCESS_ROW, LABEL_COL, "FILE ACCESS");
-      file_transfer(ps, direction);
+      find ? find_in_file(ps) : file_transfer(ps, direction);
     } else {
       wn_puts(ps.command_panel, SECTOR_ACCESS_ROW, LABEL_COL, "SECTOR ACCESS");
-      sector_transfer(ps, direction);
+      find ? find_on_drive(ps) : sector_transfer(ps, direction);
     }
   }
   refresh_view(ps);

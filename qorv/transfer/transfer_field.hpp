@@ -23,6 +23,12 @@ enum class FieldWidth { BITS_16, BITS_32 };
 std::uint32_t edit_transfer_field(ProgramState& ps, int row, std::string_view label,
                                   std::uint32_t value, int digits, FieldWidth width);
 
+// As edit_transfer_field, for a 64-bit field: its digits are taken whole
+// (up to 19 of them), never wrapped. changed tells whether a key changed
+// the shown value's text.
+std::uint64_t edit_place_field(ProgramState& ps, int row, std::string_view label,
+                               std::uint64_t value, int digits, bool& changed);
+
 // Writes printf-formatted text at an interior row and column of the panel.
 [[gnu::format(printf, 5, 6)]] void panel_text(ProgramState& ps, int row, int col, std::uint8_t attr,
                                               const char* format, ...);

@@ -98,6 +98,8 @@ class ScriptedQorvTest : public StartedQorvTest {
   }
 
   test_support::TempDir dir;
+  // The scripted terminal, for keys that come at polls.
+  test_support::ScriptedFrontEnd& front_end() { return script_; }
 
  private:
   test_support::ScriptedFrontEnd script_;

@@ -35,6 +35,7 @@ TEST(ErrorMessage, EveryCodeHasItsTextAndColumn) {
       {22, 7, "INVALID DISK DRIVE!"},
       {23, 7, "BUFFER BOUNDRY EXCEEDED!"},
       {24, 6, "ATTEMPTED TO R/W PAST EOF!"},
+      {25, 10, "PATTERN NOT FOUND!"},
       {100, 7, "DISK WRITE PROTECTED!"},
       {102, 10, "DRIVE NOT READY!"},
       {107, 7, "BAD DISK FORMATTING!"},
