@@ -14,6 +14,7 @@ constexpr const char* USAGE =
     "\n"
     "Keys: B buffer operations (copy, fill, scan, match, logicals...),\n"
     "R read, W write (a file range or disk sectors), E edit,\n"
+    "F find bytes in a file or on a drive (R then reads at the hit),\n"
     "C change buffer (a memory segment), M move buffer<->memory,\n"
     "P page operations (pages of a buffer, file or sectors; printing),\n"
     "V view a window, Z exit;\n"
