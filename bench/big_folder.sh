@@ -9,7 +9,8 @@
 #     ordinary case of a DOS name on a Linux file, which is looked up
 #     ignoring case.
 # Medians of RUNS interleaved runs and each big-folder time over the small
-# folder's: the median, smallest and largest of the run-by-run ratios.
+# folder's: the median, smallest and largest of the run-by-run ratios; last,
+# in the big folder, the cycles in the other case over those in their own.
 # Every file the runs touch is made before the first run and the printer's
 # output goes outside the folders, so that the folders stay as they are
 # during the runs, as a user's folder of files does while they are edited;
@@ -62,3 +63,7 @@ report_ratio "$work/own" "qorv3: $cycles read-edit-write cycles, OWN.BIN on OWN.
   "big folder" "small folder"
 report_ratio "$work/other" "qorv3: $cycles read-edit-write cycles, OTHER.BIN on other.bin" \
   "big folder" "small folder"
+# What looking a name up ignoring case still costs, in the big folder.
+paste -d' ' <(cut -d' ' -f1 "$work/other") <(cut -d' ' -f1 "$work/own") >"$work/cases"
+report_ratio "$work/cases" "qorv3 in the big folder: OTHER.BIN on other.bin next to OWN.BIN on OWN.BIN" \
+  "other case" "own case"
