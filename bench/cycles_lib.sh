@@ -3,13 +3,14 @@
 # leave no entries behind; QORV_JOURNAL=PATH measures them with it.
 export QORV_JOURNAL=${QORV_JOURNAL:-off}
 
-# cycle_script N: qorv3's keys for N cycles on DATA.BIN (file access on;
-# read bytes 0-4095, change byte v % 256 to v % 256, write them back), then Z.
+# cycle_script N [NAME]: qorv3's keys for N cycles on NAME, DATA.BIN unless
+# given (file access on; read bytes 0-4095, change byte v % 256 to v % 256,
+# write them back), then Z.
 cycle_script() {
-  local v
+  local v name=${2:-DATA.BIN}
   printf 'F'
   for ((v = 0; v < $1; v++)); do
-    printf 'RDATA.BIN\n0\n4096\nYE%d\ny%d\nNWDATA.BIN\n0\n4096\nWY' $((v % 256)) $((v % 256))
+    printf 'R%s\n0\n4096\nYE%d\ny%d\nNW%s\n0\n4096\nWY' "$name" $((v % 256)) $((v % 256)) "$name"
   done
   printf 'Z'
 }

@@ -2,14 +2,15 @@
 // when it is not there as written.
 #include "platform/dos_path.hpp"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
-#include <memory>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/folder_memory.hpp"
 #include "platform/keyboard.hpp"
 
 namespace platform {
@@ -51,6 +52,16 @@ char32_t fold_case(char32_t u) {
   return u;
 }
 
+// The unit at s[i] (moving i past it) as names are compared ignoring case:
+// a code point folded to lower case, or for a byte that is not UTF-8, a
+// value past the code points that stands for that byte.
+char32_t folded_unit(std::string_view s, std::size_t& i) {
+  const std::size_t start = i;
+  const char32_t u = decode_utf8(s, i);
+  if (u == INVALID) return 0x110000 + static_cast<unsigned char>(s[start]);
+  return fold_case(u);
+}
+
 std::string upper_ascii(std::string s) {
   for (char& c : s) c = ascii::upper(c);
   return s;
@@ -75,8 +86,7 @@ std::optional<std::string> find_component(const HostDirectory& host, const std::
   if (part == "." || part == ".." || host.exists(join(dir, part))) return part;
   const std::string upper = upper_ascii(part);
   if (upper != part && host.exists(join(dir, upper))) return upper;
-  return host.find_entry(
-      dir, [&](std::string_view entry) { return same_name_ignoring_case(entry, part); });
+  return host.find_ignoring_case(dir, part);
 }
 
 // The components of a DOS name, spelled for the host, and in root the
@@ -112,16 +122,24 @@ std::string host_spelling(std::string_view component) {
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const std::size_t i0 = i, j0 = j;
-    const char32_t x = decode_utf8(a, i), y = decode_utf8(b, j);
-    if (x == INVALID || y == INVALID) {
-      if (a.substr(i0, i - i0) != b.substr(j0, j - j0)) return false;
-    } else if (fold_case(x) != fold_case(y)) {
-      return false;
-    }
-  }
+  while (i < a.size() && j < b.size())
+    if (folded_unit(a, i) != folded_unit(b, j)) return false;
   return i == a.size() && j == b.size();
+}
+
+std::size_t hash_ignoring_case(std::string_view name) {
+  std::uint64_t h = 0xCBF29CE484222325;  // FNV-1a over the folded units
+  for (std::size_t i = 0; i < name.size();) {
+    h ^= folded_unit(name, i);
+    h *= 0x100000001B3;
+  }
+  return static_cast<std::size_t>(h);
+}
+
+std::optional<std::string> HostDirectory::find_ignoring_case(const std::string& dir,
+                                                             std::string_view name) const {
+  return find_entry(
+      dir, [name](std::string_view entry) { return same_name_ignoring_case(entry, name); });
 }
 
 bool HostFolders::exists(const std::string& path) const {
@@ -131,14 +149,20 @@ bool HostFolders::exists(const std::string& path) const {
 
 std::optional<std::string> HostFolders::find_entry(
     const std::string& dir, const std::function<bool(std::string_view)>& match) const {
-  const std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()),
-                                              ::closedir);
-  if (!d) return std::nullopt;
-  while (const dirent* e = ::readdir(d.get())) {
-    const std::string_view n = e->d_name;
-    if (n != "." && n != ".." && match(n)) return std::string(n);
-  }
-  return std::nullopt;
+  std::optional<std::string> found;
+  const bool read = HostFolderSource().list(dir, [&](std::string_view n) {
+    if (!found && match(n)) found = std::string(n);
+  });
+  return read ? found : std::nullopt;
+}
+
+std::optional<std::string> HostFolders::find_ignoring_case(const std::string& dir,
+                                                           std::string_view name) const {
+  static const HostFolderSource source;
+  static FolderMemory memory(source);
+  static std::mutex in_use;
+  const std::lock_guard<std::mutex> lock(in_use);
+  return memory.find(dir, name);
 }
 
 std::string written_dos_path(std::string_view name, const std::string& base_dir) {

@@ -11,8 +11,9 @@
 // component by component: a component that is there as written, or
 // upper-cased, is taken; otherwise its folder is read, and the first entry
 // in directory order that matches ignoring case (ASCII and the accented and
-// Greek letters of CP437) is taken. From the first component that matches
-// nothing on, the name is kept as written.
+// Greek letters of CP437) is taken; the host's folders remember what a
+// folder held, so that only a folder that changed is read again. From the first component that
+// matches nothing on, the name is kept as written.
 #pragma once
 
 #include <functional>
@@ -32,13 +33,22 @@ class HostDirectory {
   // match is true, or nothing; an empty dir is the working directory.
   virtual std::optional<std::string> find_entry(
       const std::string& dir, const std::function<bool(std::string_view)>& match) const = 0;
+  // The first entry of dir in directory order that is name ignoring case;
+  // by default find_entry with same_name_ignoring_case.
+  virtual std::optional<std::string> find_ignoring_case(const std::string& dir,
+                                                        std::string_view name) const;
 };
 
+// The host's folders. A look-up ignoring case goes through one memory of
+// folder listings for the whole process (platform/folder_memory.hpp), so a
+// large folder is read once, not at every look-up, while it stays as it was.
 class HostFolders : public HostDirectory {
  public:
   bool exists(const std::string& path) const override;
   std::optional<std::string> find_entry(
       const std::string& dir, const std::function<bool(std::string_view)>& match) const override;
+  std::optional<std::string> find_ignoring_case(const std::string& dir,
+                                                std::string_view name) const override;
 };
 
 std::string resolve_dos_path(std::string_view name, const HostDirectory& host,
@@ -55,5 +65,9 @@ std::string host_spelling(std::string_view component);
 
 // Whether two UTF-8 names are the same ignoring case.
 bool same_name_ignoring_case(std::string_view a, std::string_view b);
+
+// A hash of a name that is the same for names that are the same ignoring
+// case.
+std::size_t hash_ignoring_case(std::string_view name);
 
 }  // namespace platform

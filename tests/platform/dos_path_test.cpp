@@ -139,5 +139,21 @@ TEST(HostFoldersTest, FindInARealFolder) {
             "MixedCase");
 }
 
+// The host's folders remember a listing; a name still reaches what the
+// folder holds now.
+TEST(HostFoldersTest, ANameFollowsTheFolderAsItChanges) {
+  const test_support::TempDir temp;
+  const std::string dir = temp.path().string();
+  std::ofstream(dir + "/data.bin") << "x";
+  const HostFolders folders;
+  EXPECT_EQ(resolve_dos_path("DATA.BIN", folders, dir), dir + "/data.bin");
+  EXPECT_EQ(resolve_dos_path("DATA.BIN", folders, dir), dir + "/data.bin");
+  std::filesystem::rename(dir + "/data.bin", dir + "/Data.Bin");
+  EXPECT_EQ(resolve_dos_path("DATA.BIN", folders, dir), dir + "/Data.Bin");
+  std::filesystem::remove(dir + "/Data.Bin");
+  EXPECT_EQ(resolve_dos_path("DATA.BIN", folders, dir), dir + "/DATA.BIN");
+  EXPECT_EQ(folders.find_ignoring_case(dir, "data.bin"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace platform
