@@ -1,11 +1,13 @@
-// The ranges are compared in blocks copied out of memory, each block with
-// memcmp, so that the search runs at memory speed; only the block that
-// differs is looked at byte by byte.
+// The ranges are compared in place, a run at a time over which both are
+// contiguous in the PC's memory (a range breaks where its positions wrap
+// and where the address space does), each block of a run with memcmp, so
+// that the search goes at memory speed; only the block that differs is
+// looked at byte by byte.
 #include "qorv/bufops/difference.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <span>
 
 #include "qorv/screen/bios_services.hpp"
 #include "qorv/shell/error_box.hpp"
@@ -21,12 +23,13 @@ constexpr std::uint32_t BLOCK_BYTES = 4096;
 constexpr int HEADING_ROW = 2;
 constexpr int LABEL_COL = 1;
 
-// n bytes of a range from position `from`, wrapping within the range.
-void read_wrapped(const platform::Memory& memory, platform::Address base, std::uint16_t from,
-                  std::uint8_t* out, std::uint32_t n) {
-  const std::uint32_t first = std::min(n, RANGE_BYTES - from);
-  memory.read_block(base + from, out, first);
-  memory.read_block(base, out + first, n - first);
+// The bytes from position `at` of a range at `base` that lie one after the
+// other in memory: up to the range's end or the address space's, whichever
+// comes first.
+std::span<const std::uint8_t> run_at(const platform::Memory& memory, platform::Address base,
+                                     std::uint16_t at) {
+  const std::span<const std::uint8_t> bytes = memory.bytes_from(base + at);
+  return bytes.first(std::min<std::size_t>(RANGE_BYTES - at, bytes.size()));
 }
 
 // Draws the 21 lines of view k from its own source and first line.
@@ -45,15 +48,18 @@ void draw_view_of(ProgramState& ps, int k) {
 std::optional<std::uint16_t> first_difference(const platform::Memory& memory, platform::Address a,
                                               std::uint16_t top_a, platform::Address b,
                                               std::uint16_t top_b) {
-  std::array<std::uint8_t, BLOCK_BYTES> block_a;
-  std::array<std::uint8_t, BLOCK_BYTES> block_b;
-  for (std::uint32_t k = 1; k < RANGE_BYTES; k += BLOCK_BYTES) {
-    const std::uint32_t n = std::min(BLOCK_BYTES, RANGE_BYTES - k);
-    read_wrapped(memory, a, static_cast<std::uint16_t>(top_a + k), block_a.data(), n);
-    read_wrapped(memory, b, static_cast<std::uint16_t>(top_b + k), block_b.data(), n);
-    if (std::memcmp(block_a.data(), block_b.data(), n) == 0) continue;
-    const auto at = std::mismatch(block_a.begin(), block_a.begin() + n, block_b.begin());
-    return static_cast<std::uint16_t>(k + static_cast<std::uint32_t>(at.first - block_a.begin()));
+  std::uint32_t k = 1;
+  while (k < RANGE_BYTES) {
+    const auto run_a = run_at(memory, a, static_cast<std::uint16_t>(top_a + k));
+    const auto run_b = run_at(memory, b, static_cast<std::uint16_t>(top_b + k));
+    const std::size_t n = std::min(
+        {std::size_t{BLOCK_BYTES}, std::size_t{RANGE_BYTES - k}, run_a.size(), run_b.size()});
+    if (std::memcmp(run_a.data(), run_b.data(), n) != 0) {
+      const auto at = std::mismatch(run_a.begin(), run_a.begin() + static_cast<std::ptrdiff_t>(n),
+                                    run_b.begin());
+      return static_cast<std::uint16_t>(k + static_cast<std::uint32_t>(at.first - run_a.begin()));
+    }
+    k += static_cast<std::uint32_t>(n);
   }
   return std::nullopt;
 }
