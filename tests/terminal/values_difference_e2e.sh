@@ -46,16 +46,10 @@ wait_view_line() {
     sleep 0.05
   done
 }
-answer() {
-  local t
-  for t in "$@"; do
-    tmux_type "$t"
-    tmux_keys Enter
-  done
-}
-edit_field() {
+# field TEXT: a field that shows a value: emptied, TEXT typed, Enter.
+field() {
   tmux_keys DC
-  answer "$1"
+  tmux_run "$1"
 }
 # error_box TEXT KEY: the box shows TEXT and KEY closes it.
 error_box() {
@@ -68,7 +62,7 @@ advance() {
   tmux_wait_for "OPERATION:"
   tmux_keys a
   tmux_wait_for "ADVANCE TO:"
-  answer "$1"
+  tmux_run "$1"
   tmux_wait_gone "ADVANCE TO:"
 }
 
@@ -84,11 +78,11 @@ tmux_keys R
 tmux_wait_for "ACCESS BY:"
 tmux_keys f
 tmux_wait_for "DRIVE/PATH/FILENAME"
-edit_field data.bin
+field data.bin
 tmux_wait_for "FILE ST:"
-edit_field 1
-edit_field 512
-edit_field 0
+field 1
+field 512
+field 0
 tmux_wait_for "<R>ead?"
 tmux_keys r
 tmux_wait_for "XFERED:   512"
