@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -37,6 +38,13 @@ class Memory {
   // Sets n bytes from a to zero, wrapping at 1 MiB. Pages that are already
   // zero are only read, so untouched memory stays out of the resident set.
   void clear(Address a, std::size_t n);
+
+  // The bytes from a to the end of the address space, read in place, for
+  // comparing runs at memory speed; the run does not wrap.
+  std::span<const std::uint8_t> bytes_from(Address a) const {
+    a &= ADDRESS_MASK;
+    return {bytes_.get() + a, MEMORY_SIZE - a};
+  }
 
   // Copies that wrap at 1 MiB, for whole sectors and buffers.
   void read_block(Address a, std::uint8_t* out, std::size_t n) const;

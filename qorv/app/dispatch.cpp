@@ -1,7 +1,9 @@
 #include "qorv/app/dispatch.hpp"
 
 #include "qorv/bufops/buffer_operations.hpp"
+#include "qorv/bufops/difference.hpp"
 #include "qorv/bufops/edit_bytes.hpp"
+#include "qorv/bufops/values.hpp"
 #include "qorv/pages/page_setup.hpp"
 #include "qorv/screen/bios_services.hpp"
 #include "qorv/transfer/memory_commands.hpp"
@@ -38,6 +40,12 @@ int dispatch_command(ProgramState& ps, CommandCode code) {
       break;
     case CMD_MOVE_MEMORY:
       result = move_memory_command(ps);
+      break;
+    case CMD_VALUES:
+      values_command(ps);
+      break;
+    case CMD_DIFFERENCE:
+      difference_command(ps);
       break;
     default:
       // Codes that are no command (0, 99, the exit, a scan code) only

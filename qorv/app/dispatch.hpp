@@ -18,8 +18,11 @@ constexpr CommandCode CMD_VIEW = 960;
 constexpr CommandCode CMD_WRITE = 970;
 constexpr CommandCode CMD_MOVE_MEMORY = 980;
 constexpr CommandCode CMD_EXIT = 990;
-// Hot keys beyond the command pop-up's.
+
+// Commands of hot keys alone, with no item in the command pop-up.
 constexpr CommandCode CMD_FIND = 1010;
+constexpr CommandCode CMD_VALUES = 1020;
+constexpr CommandCode CMD_DIFFERENCE = 1030;
 
 // Runs one command; codes that are no command only clear the command panel.
 // Returns 0, -1 when a view was refused, or the memory move's result; never

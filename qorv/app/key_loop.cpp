@@ -53,6 +53,12 @@ int hotkey_index(std::uint8_t ch, std::string_view letters) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+CommandCode extra_hot_key_command(std::uint8_t ch) {
+  for (const ExtraHotKey& k : EXTRA_HOT_KEYS)
+    if (platform::ascii::upper(ch) == static_cast<std::uint8_t>(k.letter)) return k.code;
+  return 0;
+}
+
 int command_popup(ProgramState& ps) {
   return menu_select(ps, POPUP_ROW, POPUP_COL, POPUP_WIDTH, POPUP_HEIGHT, ps.text_attr,
                      ps.highlight_attr, COMMAND_MENU, MENU_CLOSES, "QORV COMMAND MENU");
@@ -77,8 +83,8 @@ void run_key_loop(ProgramState& ps) {
         code = hot_key_command(n);
         break;
       }
-      if (platform::ascii::upper(ch) == 'F') {
-        code = CMD_FIND;
+      if (const CommandCode extra = extra_hot_key_command(ch); extra != 0) {
+        code = extra;
         break;
       }
       code = scan_code;

@@ -18,6 +18,8 @@ constexpr const char* USAGE =
     "C change buffer (a memory segment), M move buffer<->memory,\n"
     "P page operations (pages of a buffer, file or sectors; printing),\n"
     "V view a window, Z exit;\n"
+    "I the values at the active view's first byte and where the last read\n"
+    "took it from, D the next place where the two views differ;\n"
     "Space the command menu; F1/F2 left/right view; Esc close the view;\n"
     "Alt-G graphics characters; Ctrl-C ends the program at once.\n"
     "\n";

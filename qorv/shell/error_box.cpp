@@ -17,7 +17,7 @@ struct Entry {
   ErrorMessage message;
 };
 
-constexpr std::array<Entry, 27> MESSAGES{{
+constexpr std::array<Entry, 28> MESSAGES{{
     {err::OUT_OF_MEMORY, {11, "OUT OF MEMORY!"}},
     {err::DELETE_A_VIEW_FIRST, {5, "DELETE A WINDOW VIEW FIRST!"}},
     {3, {9, "NOT A VALID ENTRY!"}},
@@ -30,7 +30,7 @@ constexpr std::array<Entry, 27> MESSAGES{{
     {10, {12, "SEEK ERROR!"}},
     {11, {9, "RECORD NOT FOUND!"}},
     {12, {9, "OTHER DISK ERROR!"}},
-    {13, {9, " OPEN A WINDOW!"}},
+    {err::OPEN_A_WINDOW, {9, " OPEN A WINDOW!"}},
     {err::LEFT_WINDOW_UNASSIGNED, {7, "LEFT WINDOW UNASSIGNED!"}},
     {err::RIGHT_WINDOW_UNASSIGNED, {7, "RIGHT WINDOW UNASSIGNED!"}},
     {err::STREAM_POSITIONING, {7, "STREAM POSITIONING ERROR!"}},
@@ -45,6 +45,7 @@ constexpr std::array<Entry, 27> MESSAGES{{
     {err::SECTOR_NOT_FOUND, {10, "SECTOR NOT FOUND!"}},
     {err::WRITING_ERROR, {11, "WRITING ERROR!"}},
     {err::READING_ERROR, {11, "READING ERROR!"}},
+    {err::NO_DIFFERENCE_FOUND, {9, "NO DIFFERENCE FOUND!"}},
 }};
 constexpr ErrorMessage UNDEFINED{10, "UNDEFINED ERROR!"};
 

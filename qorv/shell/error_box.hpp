@@ -16,6 +16,7 @@ namespace err {
 constexpr ErrorCode OUT_OF_MEMORY = 1;
 constexpr ErrorCode DELETE_A_VIEW_FIRST = 2;
 constexpr ErrorCode DATA_ERROR = 9;
+constexpr ErrorCode OPEN_A_WINDOW = 13;
 constexpr ErrorCode LEFT_WINDOW_UNASSIGNED = 14;
 constexpr ErrorCode RIGHT_WINDOW_UNASSIGNED = 15;
 constexpr ErrorCode STREAM_POSITIONING = 20;
@@ -31,6 +32,8 @@ constexpr ErrorCode BAD_DISK_FORMATTING = 107;
 constexpr ErrorCode SECTOR_NOT_FOUND = 108;
 constexpr ErrorCode WRITING_ERROR = 110;
 constexpr ErrorCode READING_ERROR = 111;
+// DIFFERENCE: the two views hold the same bytes all the way round.
+constexpr ErrorCode NO_DIFFERENCE_FOUND = 26;
 }  // namespace err
 
 struct ErrorMessage {

@@ -38,6 +38,7 @@ void set_defaults(ProgramState& ps) {
   ps.typed_file_name.clear();
   ps.find_pattern.clear();
   ps.find_resume = {};
+  ps.last_read = LastRead{};
 
   set_page_defaults(ps);
 
@@ -49,6 +50,25 @@ void set_defaults(ProgramState& ps) {
     v.width = SLOT_GEOMETRY[k].width;
     v.height = SLOT_GEOMETRY[k].height;
   }
+}
+
+void note_file_read(ProgramState& ps, std::uint16_t first, std::uint32_t count,
+                    std::string_view file_name, std::uint64_t file_byte) {
+  ps.last_read = LastRead{LastRead::From::FILE,   ps.current_source, first, count,
+                          std::string(file_name), file_byte};
+}
+
+void note_sector_read(ProgramState& ps, std::uint16_t first, std::uint32_t count, char drive,
+                      std::uint64_t first_sector, std::uint32_t sector_bytes) {
+  ps.last_read = LastRead{LastRead::From::SECTORS,
+                          ps.current_source,
+                          first,
+                          count,
+                          {},
+                          0,
+                          drive,
+                          first_sector,
+                          sector_bytes};
 }
 
 void read_source(const ProgramState& ps, std::uint16_t first, std::span<std::uint8_t> out) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/memory.hpp"
 #include "platform/pc.hpp"
@@ -70,6 +71,24 @@ struct FindResume {
   std::uint64_t next = 0;
 };
 
+// What the last READ put into a buffer: `count` bytes from buffer position
+// `first` of the 65,536 bytes at linear address `buffer`, taken from a file
+// (the first of them its byte `file_byte`, counted from 1) or from logical
+// sectors of a drive (the first of them byte 0 of sector `first_sector`,
+// `sector_bytes` bytes a sector). Nothing: no READ has put a byte yet.
+struct LastRead {
+  enum class From : std::uint8_t { NOTHING, FILE, SECTORS };
+  From from = From::NOTHING;
+  platform::Address buffer = 0;
+  std::uint16_t first = 0;
+  std::uint32_t count = 0;
+  std::string file_name;  // as the screen shows it
+  std::uint64_t file_byte = 0;
+  char drive = 0;  // the drive letter
+  std::uint64_t first_sector = 0;
+  std::uint32_t sector_bytes = 0;
+};
+
 struct ProgramState {
   explicit ProgramState(platform::Pc& pc) : pc(pc), kit(pc) {}
   ProgramState(const ProgramState&) = delete;
@@ -124,6 +143,7 @@ struct ProgramState {
   std::uint16_t sector_buffer_start = 0;
   std::vector<std::uint8_t> find_pattern;  // FIND's last pattern, as bytes
   FindResume find_resume;
+  LastRead last_read;
 
   // Page settings (the page setup form). Byte numbers of a file count from 1.
   bool printer_on = false;
@@ -166,6 +186,15 @@ struct ProgramState {
 void set_defaults(ProgramState& ps);
 // The start values of the page settings and the page view's state alone.
 void set_page_defaults(ProgramState& ps);
+
+// What a READ put into the current source: count bytes from buffer
+// position first, from the file file_name at its byte file_byte (from 1), or
+// from sectors of the drive letter from first_sector on. The transfers call
+// these after the bytes have arrived, with the count that did.
+void note_file_read(ProgramState& ps, std::uint16_t first, std::uint32_t count,
+                    std::string_view file_name, std::uint64_t file_byte);
+void note_sector_read(ProgramState& ps, std::uint16_t first, std::uint32_t count, char drive,
+                      std::uint64_t first_sector, std::uint32_t sector_bytes);
 
 // The slot of the active view (slot 0, no view, while none is active).
 inline ViewSlot& active_slot(ProgramState& ps) {

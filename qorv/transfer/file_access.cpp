@@ -1,6 +1,7 @@
 // The file path of the transfers. File byte numbers (FILE ST) count from 1;
 // a host file's size and positions are 64-bit, so nothing wraps on large
 // files.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -54,6 +55,8 @@ bool read_file_bytes(ProgramState& ps, platform::FileService& files, int handle,
       static_cast<std::size_t>(std::min<std::uint64_t>(ps.file_count, left)));
   const platform::FileIo io = files.read(handle, bytes);
   write_source(ps, ps.file_buffer_start, std::span(bytes).first(io.moved));
+  note_file_read(ps, ps.file_buffer_start, static_cast<std::uint32_t>(io.moved),
+                 ps.file_name.data(), std::max<std::uint64_t>(ps.file_start, 1));
   ps.file_count = static_cast<std::uint32_t>(io.moved);
   if (io.ok()) return true;
   show_error(ps, err::STREAM_READ);

@@ -89,7 +89,11 @@ void sector_transfer(ProgramState& ps, TransferDirection direction) {
     platform::Status st;
     if (read) {
       st = disks.read_sector(drive, sector_number, sector);
-      if (st) write_source(ps, at, sector);
+      if (st) {
+        write_source(ps, at, sector);
+        note_sector_read(ps, ps.sector_buffer_start, (i + 1u) * bytes_per_sector, ps.abs_drive[0],
+                         ps.sector_start, bytes_per_sector);
+      }
     } else {
       read_source(ps, at, sector);
       st = disks.write_sector(drive, sector_number, sector);

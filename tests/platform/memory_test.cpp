@@ -38,6 +38,17 @@ TEST(Memory, BlocksWrap) {
   EXPECT_EQ(out[3], 4);
 }
 
+TEST(Memory, BytesFromRunToTheEndOfTheAddressSpace) {
+  Memory m;
+  m.write(0xFFFFE, 7);
+  m.write(0xFFFFF, 8);
+  const auto run = m.bytes_from(0x1FFFFE);  // taken modulo 1 MiB
+  ASSERT_EQ(run.size(), 2u);
+  EXPECT_EQ(run[0], 7);
+  EXPECT_EQ(run[1], 8);
+  EXPECT_EQ(m.bytes_from(0).size(), MEMORY_SIZE);
+}
+
 TEST(Memory, ClearZeroesARangeAndWraps) {
   Memory m;
   for (Address a : {0xFFFF0u, 0xFFFFFu, 0u, 5u, 6u, 0x20000u}) m.write(a, 0x5A);

@@ -176,6 +176,44 @@ TEST_F(KeyLoopTest, DispatchRefusedViewReturnsMinusOneAndKeepsThePanel) {
   EXPECT_FALSE(panel_scribbled());
 }
 
+TEST(ExtraHotKeys, IAndDInEitherCaseAndNothingElse) {
+  for (const std::uint8_t c : {std::uint8_t{'I'}, std::uint8_t{'i'}})
+    EXPECT_EQ(extra_hot_key_command(c), CMD_VALUES) << c;
+  for (const std::uint8_t c : {std::uint8_t{'D'}, std::uint8_t{'d'}})
+    EXPECT_EQ(extra_hot_key_command(c), CMD_DIFFERENCE) << c;
+  for (const char c : std::string_view("AaBZ 1\0", 7))
+    EXPECT_EQ(extra_hot_key_command(static_cast<std::uint8_t>(c)), 0) << c;
+  // None of them is also a command of the pop-up's hot keys.
+  for (const ExtraHotKey& k : EXTRA_HOT_KEYS)
+    EXPECT_EQ(hotkey_index(static_cast<std::uint8_t>(k.letter), HOT_KEYS), 0) << k.letter;
+}
+
+TEST_F(KeyLoopTest, LowerCaseIShowsValuesUntilTheNextKeyWhichGoesNoFurther) {
+  bool shown = false;
+  press({key_for_char('V'), key_for_char('i')});
+  at_next_wait([&] { shown = text_at(2 + 2, 59, 6) == "VALUES"; }, key_for_char('Z'));
+  // The Z that closes VALUES is taken by it; the loop ends on the next one.
+  at_next_wait([] {}, key_for_char('Z'));
+  run_key_loop(ps);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(waits_left(), 0u);
+  EXPECT_FALSE(panel_scribbled());
+}
+
+TEST_F(KeyLoopTest, DWithOneViewNamesTheRightViewAndIWithNoneAsksForAWindow) {
+  std::vector<std::string> boxes;
+  press({key_for_char('I')});
+  at_next_wait([&] { boxes.push_back(text_at(10, 21, 38)); }, keys::ENTER);
+  at_next_wait([] {}, key_for_char('V'));
+  at_next_wait([] {}, key_for_char('d'));
+  at_next_wait([&] { boxes.push_back(text_at(10, 21, 38)); }, keys::ENTER);
+  at_next_wait([] {}, key_for_char('Z'));
+  run_key_loop(ps);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].substr(9, 15), " OPEN A WINDOW!");
+  EXPECT_EQ(boxes[1].substr(7, 24), "RIGHT WINDOW UNASSIGNED!");
+}
+
 class ProgramTest : public testing::QorvTest {};
 
 TEST_F(ProgramTest, EndOfInputRunsTheExitSequence) {

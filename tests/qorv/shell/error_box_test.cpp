@@ -42,6 +42,7 @@ TEST(ErrorMessage, EveryCodeHasItsTextAndColumn) {
       {108, 10, "SECTOR NOT FOUND!"},
       {110, 11, "WRITING ERROR!"},
       {111, 11, "READING ERROR!"},
+      {26, 9, "NO DIFFERENCE FOUND!"},
       {0, 10, "UNDEFINED ERROR!"},
       {16, 10, "UNDEFINED ERROR!"},
       {101, 10, "UNDEFINED ERROR!"},
