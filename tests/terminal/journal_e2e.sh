@@ -5,14 +5,20 @@
 # an undo is undone, a target changed since is refused, and a torn entry is
 # told at exit and undone (refused where the journal keeps no identity of
 # its target); --redo walks forward again until a newer write, an undo
-# through a link is refused; a journal that cannot be written stops the
+# through a link is refused, and so, as root, is one on a loop device now
+# showing another image; a journal that cannot be written stops the
 # writes. The journal lives in a temporary folder.
 # Usage: journal_e2e.sh PATH_TO_QORV PATH_TO_QORV3
 set -euo pipefail
 qorv=$(realpath "$1")
 qorv3=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/qorv-journal.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+loop=""
+cleanup() {
+  [ -z "$loop" ] || losetup -d "$loop" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 export QORV_JOURNAL="$work/journal" QORV_DRIVE_A="$work/a.img"
 fail() {
   echo "FAIL: $*"
@@ -125,6 +131,34 @@ ln -s victim.bin link.bin
 "$qorv" --undo 2>err && fail "an undo through a link"
 grep -q "link.bin is now a symbolic link, which is not followed" err || fail "the link: $(cat err)"
 cmp victim.bin victim.orig || fail "the undo wrote through the link"
+
+# A torn record write on a loop device, then another image on the same
+# node: the undo refuses and the other image is untouched (as root only).
+if [ "$(id -u)" = 0 ] && loop=$(losetup -f --show a.img 2>/dev/null); then
+  export QORV_JOURNAL="$work/loop-journal"
+  printf 'WA3\nWZ' | QORV_DRIVE_A="$loop" "$qorv3" >/dev/null 2>err || fail "qorv3: $(cat err)"
+  printf '\0' | dd of="$QORV_JOURNAL/00000001.qj" bs=1 seek=24 conv=notrunc status=none
+  "$qorv" --journal | grep -q "^1  .*  qorv3  $loop (7:[0-9]*)  offset 1536  length 512  torn$" ||
+    fail "the loop device's torn entry: $("$qorv" --journal)"
+  losetup -d "$loop"
+  cp a.img other.img
+  cp other.img other.orig
+  if losetup "$loop" other.img 2>/dev/null; then
+    "$qorv" --undo 2>err && fail "an undo on another image"
+    refusal="is no longer attached to the file the entry wrote to"
+    [ "$format" != 1 ] || refusal="records no identity"
+    grep -q "$refusal" err || fail "the refusal: $(cat err)"
+    losetup -d "$loop"
+    cmp other.img other.orig || fail "the undo wrote into the other image"
+  else
+    echo "note: $loop was taken before it could be attached again; the loop case was skipped"
+  fi
+  loop=""
+  export QORV_JOURNAL="$work/journal"
+else
+  loop=""
+  echo "note: no loop device could be made here; the loop case was skipped"
+fi
 
 [ "$(stat -c %a "$QORV_JOURNAL")" = 700 ] || fail "the journal folder's mode"
 [ "$(stat -c %a "$seg")" = 600 ] || fail "the journal file's mode"
