@@ -111,6 +111,8 @@ cp walk.bin walk.new
 "$qorv" --redo 2>err && fail "a redo over a newer write"
 grep -q "a new write ends what can be redone" err || fail "the redo refusal: $(cat err)"
 cmp walk.bin walk.new || fail "a refused redo changed the file"
+"$qorv" --help | grep -q "^  --redo  *undo the newest undo that is not undone$" ||
+  fail "--help does not list --redo"
 # With another argument it is the program's: the black-and-white screen.
 "$qorv" --redo x </dev/null >/dev/null 2>err && fail "--redo took an argument"
 grep -q "must be a terminal" err || fail "--redo x was not the program's: $(cat err)"
