@@ -25,7 +25,7 @@ std::string line_of(const Entry& e) {
   std::string target = e.target.path;
   if (e.target.kind == TargetKind::DEVICE)
     target += " (" + std::to_string(e.target.major) + ":" + std::to_string(e.target.minor) + ")";
-  std::string state = e.complete() ? "complete" : "torn";
+  std::string state = (e.state & STATE_VOID) != 0 ? "not done" : e.complete() ? "complete" : "torn";
   if (e.undone()) state += ", undone";
   if (e.undoes != 0) state += ", undo of " + std::to_string(e.undoes);
   return std::to_string(e.number) + "  " + when(e.time) + "  " + e.program + "  " + target +
@@ -66,26 +66,32 @@ std::string listing(const Contents& contents) {
   return text;
 }
 
+std::optional<std::uint64_t> entry_number(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || v == 0) return {};  // never wrapped to another entry
+  return std::uint64_t{v};
+}
+
 std::optional<int> run_journal_command(int argc, char** argv, const char* program) {
   const bool journal = argc == 2 && std::strcmp(argv[1], "--journal") == 0;
   const bool undo_it = (argc == 2 || argc == 3) && std::strcmp(argv[1], "--undo") == 0;
-  if (!journal && !undo_it) return std::nullopt;
+  const bool redo_it = argc == 2 && std::strcmp(argv[1], "--redo") == 0;
+  if (!journal && !undo_it && !redo_it) return std::nullopt;
   Journal j(settings_from_environment(), program);
   if (journal) return list(j, program);
 
   std::optional<std::uint64_t> number;
   if (argc == 3) {
-    const std::string n = argv[2];
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(n.c_str(), &end, 10);
-    if (n.empty() || n[0] < '0' || n[0] > '9' || *end != '\0' || v == 0) {
+    number = entry_number(argv[2]);
+    if (!number) {
       std::fprintf(stderr, "%s: --undo takes the number of an entry (see %s --journal)\n", program,
                    program);
       return 1;
     }
-    number = v;
   }
-  const UndoResult r = undo(j, number);
+  const UndoResult r = redo_it ? redo(j) : undo(j, number);
   if (!r.ok) {
     std::fprintf(stderr, "%s: %s\n", program, r.report.c_str());
     return 1;

@@ -1,7 +1,9 @@
 // The journal's command line: `--journal` lists the entries, `--undo [N]`
-// undoes one; each is a program's sole argument (with N, the only two).
+// undoes one, `--redo` undoes the newest undo; each is a program's sole
+// argument (with N, the only two).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,7 +11,11 @@
 
 namespace platform::journal {
 
-// Runs --journal or --undo [N] on the journal the environment names and
+// The number of an entry as typed: digits, not 0, within 64 bits; nothing
+// for anything else.
+std::optional<std::uint64_t> entry_number(const std::string& text);
+
+// Runs --journal, --undo [N] or --redo on the journal the environment names and
 // gives the exit status; nothing for any other command line.
 std::optional<int> run_journal_command(int argc, char** argv, const char* program);
 

@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/loop.h>
+#include <linux/major.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace platform::journal {
 namespace {
@@ -18,10 +22,64 @@ namespace {
 std::string absolute(const std::string& path) {
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  if (!path.empty() && path[0] == '/') return path;
+  if (!path.empty() && path[0] == '/') return normal_path(path);
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
+  return normal_path(std::string(cwd) + "/" + path);
+}
+
+// The first line of a file of /sys, without its line end; empty when there
+// is none.
+std::string sys_text(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\n')) line.pop_back();
+  return line;
+}
+
+std::optional<std::uint64_t> sys_number(const std::string& path) {
+  const std::string text = sys_text(path);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+  return std::strtoull(text.c_str(), nullptr, 10);
+}
+
+// A loop device is its backing file, from its offset on, up to its size
+// limit (0: to the file's end).
+bool loop_identity(int fd, Identity& id) {
+  loop_info64 info{};
+  if (::ioctl(fd, LOOP_GET_STATUS64, &info) != 0) return false;
+  id.device = info.lo_device;
+  id.inode = info.lo_inode;
+  id.start = info.lo_offset;
+  id.size = info.lo_sizelimit;
+  return true;
+}
+
+// Another block device is its disk, by the serial or WWID the disk reports,
+// and, for a partition, where the partition lies on it.
+bool disk_identity(int fd, const std::string& sys, Identity& id) {
+  const bool partition = !sys_text(sys + "/partition").empty();
+  const std::string disk = partition ? sys + "/.." : sys;
+  for (const char* name : {"/wwid", "/device/wwid", "/serial", "/device/serial"}) {
+    id.medium = sys_text(disk + name);
+    if (!id.medium.empty()) {
+      id.medium = std::string(name).substr(std::string(name).rfind('/') + 1) + " " + id.medium;
+      break;
+    }
+  }
+  if (id.medium.empty()) return false;
+  if (partition) {
+    const auto start = sys_number(sys + "/start"), sectors = sys_number(sys + "/size");
+    if (!start || !sectors) return false;
+    id.start = *start * 512;
+    id.size = *sectors * 512;
+    return true;
+  }
+  const std::int64_t size = target_size(fd);
+  if (size < 0) return false;
+  id.size = static_cast<std::uint64_t>(size);
+  return true;
 }
 
 bool pread_all(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) {
@@ -42,6 +100,47 @@ bool pread_all(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) {
 
 }  // namespace
 
+std::string normal_path(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+bool is_normal_absolute(const std::string& path) {
+  return !path.empty() && path[0] == '/' && normal_path(path) == path;
+}
+
+Identity identity_of(int fd) {
+  Identity id;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return id;
+  if (S_ISREG(st.st_mode)) {
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.known = true;
+  } else if (S_ISBLK(st.st_mode)) {
+    const std::string sys = "/sys/dev/block/" + std::to_string(::major(st.st_rdev)) + ":" +
+                            std::to_string(::minor(st.st_rdev));
+    const bool loop =
+        ::major(st.st_rdev) == LOOP_MAJOR || ::access((sys + "/loop").c_str(), F_OK) == 0;
+    id.known = loop ? loop_identity(fd, id) : disk_identity(fd, sys, id);
+    if (!id.known) id = Identity{};
+  }
+  return id;
+}
+
 std::optional<Target> describe_target(int fd, const std::string& path) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return std::nullopt;
@@ -54,6 +153,7 @@ std::optional<Target> describe_target(int fd, const std::string& path) {
     return std::nullopt;
   }
   t.path = absolute(path);
+  t.identity = identity_of(fd);
   return t;
 }
 

@@ -26,7 +26,13 @@ std::string host_settings_help(char last_drive, const std::vector<SoleArgument>&
       "\n"
       "Every write to a file or a drive first keeps the bytes it replaces in the\n"
       "journal. qorv --journal lists the writes, newest first; qorv --undo [N]\n"
-      "puts back the bytes of write N (default: the newest one not undone).\n"
+      "puts back the bytes of write N (default: the newest one not undone), and\n"
+      "qorv --redo undoes the newest undo, so that --undo walks back through the\n"
+      "writes and --redo forward again, until a newer write to the same target.\n"
+      "An undo checks that the target is the same file or medium (a file's\n"
+      "inode, a loop device's file, a disk's serial) reached through no link,\n"
+      "and that it still holds what the write put there. The journal refuses a\n"
+      "folder or file that another user owns or can write, and follows no link.\n"
       "\n";
   std::vector<std::string> labels;
   std::size_t width = 0;

@@ -1,5 +1,5 @@
 // qorv: the full-screen byte editor. Any argument other than --help,
-// --version, --journal and --undo [N] selects the black-and-white screen.
+// --version, --journal, --undo [N] and --redo selects the black-and-white screen.
 #include "platform/journal/journal_command.hpp"
 #include "platform/runner/runner.hpp"
 #include "qorv/app/program.hpp"
@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   };
   program.sole_arguments = {
       {"--journal", "list the journal of writes, newest first", 0, "", journal_command},
-      {"--undo", "put back the bytes of write N", 1, "[N]", journal_command},
+      {"--undo", "put back the bytes of write N (default: the newest not undone)", 1, "[N]",
+       journal_command},
+      {"--redo", "undo the newest undo that is not undone", 0, "", journal_command},
   };
   program.run = [black_and_white](platform::Pc& pc) {
     qorv::ProgramState ps(pc);

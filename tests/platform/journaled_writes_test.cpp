@@ -14,6 +14,7 @@
 #include "platform/journal/journal_undo.hpp"
 #include "tests/support/case_name.hpp"
 #include "tests/support/journal_folder.hpp"
+#include "tests/support/journal_identity.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform::journal {
@@ -203,6 +204,17 @@ TEST_F(JournaledWrites, ATornWriteIsUndoneWithoutTheCheckAfterSayingSo) {
   EXPECT_NE(notes.find("qorv3: the journal of writes holds 1 torn write"), std::string::npos);
   EXPECT_NE(notes.find("qorv --journal"), std::string::npos);
   EXPECT_NE(notes.find("qorv --undo"), std::string::npos);
+  if (!test_support::identity_kept(journal->read())) {
+    // Nothing tells that the path still names the file written to.
+    const auto torn = read_file_bytes(dir.file("data"));
+    const UndoResult r = undo_entry();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.report.find("entry 1 is torn (its write did not finish) and records no identity"),
+              std::string::npos)
+        << r.report;
+    EXPECT_EQ(read_file_bytes(dir.file("data")), torn);
+    return;
+  }
   const UndoResult r = undo_entry();
   ASSERT_TRUE(r.ok) << r.report;
   EXPECT_NE(r.report.find("entry 1 is torn"), std::string::npos);
