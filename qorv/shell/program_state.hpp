@@ -10,8 +10,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory.hpp"
 #include "platform/pc.hpp"
