@@ -148,7 +148,7 @@ bool Journal::take_lock(std::string& why) {
       why = host_reason("cannot lock");
       return false;
     }
-    if (stop_check_ != nullptr && stop_check_() != 0) {
+    if (stop_check_ != nullptr && stop_check_()) {
       why = "a signal came while the write waited for another program's turn";
       return false;
     }

@@ -119,10 +119,10 @@ class Journal {
   // Why the last write that could not be journaled was refused.
   const std::string& failure() const { return failure_; }
 
-  // A wait for the journal's lock that a signal interrupts gives up, and
-  // the write is refused, when check returns other than 0 (an ending
-  // signal is pending).
-  void set_stop_check(int (*check)()) { stop_check_ = check; }
+  // Called when a signal interrupts the wait for the journal's lock: true
+  // gives the wait up (the write is refused), false waits on; it may also
+  // throw, to end the run on an ending signal.
+  void set_stop_check(bool (*check)()) { stop_check_ = check; }
 
  private:
   struct Place;
@@ -138,7 +138,7 @@ class Journal {
   Settings settings_;
   std::string program_;
   std::string failure_;
-  int (*stop_check_)() = nullptr;
+  bool (*stop_check_)() = nullptr;
   // Opened at first use and kept: the folder, its lock file, and the
   // segment this program appends to.
   mutable JournalFolder folder_;
