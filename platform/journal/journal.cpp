@@ -70,6 +70,15 @@ std::uint64_t write_zeros(int fd, std::uint64_t from, std::uint64_t to) {
   return to;
 }
 
+// Room made ahead from from to to, in zeros; none when the file system has
+// not that much room (a write must not fail for the journal's room). The
+// file's size after it.
+std::uint64_t make_room(int fd, std::uint64_t from, std::uint64_t to) {
+  if (write_zeros(fd, from, to) == to) return to;
+  [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(from));
+  return from;
+}
+
 std::uint64_t get_number(std::span<const std::uint8_t> b) {
   std::uint64_t v = 0;
   for (std::size_t i = 0; i < 8; ++i) v |= std::uint64_t{b[i]} << (8 * i);
@@ -345,22 +354,23 @@ bool Journal::append(Entry& e, Place& place, Pending& pending, std::string& why)
       const int cut = ::ftruncate(seg.get(), static_cast<off_t>(at));
     return failed(why);
   }
-  // The room ahead shrinks to what the file system has.
-  const std::uint64_t size =
-      std::max({end, t.file_size, write_zeros(seg.get(), std::max(end, t.file_size), place.grown)});
+  std::string ignored;
+  if (!write_range(lock_.get(), 0, number_bytes(e.number + 1), ignored)) {
+    const std::string reason = host_reason("cannot keep the next number");
+    if (!place.fresh) [[maybe_unused]]
+      const int cut = ::ftruncate(seg.get(), static_cast<off_t>(at));
+    return failed(reason);
+  }
+  const std::uint64_t size = make_room(seg.get(), std::max(end, t.file_size), place.grown);
   if ((place.fresh ? ::fsync(seg.get()) : ::fdatasync(seg.get())) != 0) {
     const std::string reason = host_reason("cannot sync");
     if (!place.fresh) void_or_cut(seg.get(), at);
     return failed(reason);
   }
   if (place.fresh && !folder_.rename(written, name)) return failed(host_reason("cannot rename"));
-  std::string ignored;
-  if ((place.fresh && !folder_.sync()) ||
-      !write_range(lock_.get(), 0, number_bytes(e.number + 1), ignored)) {
-    const std::string reason =
-        host_reason(place.fresh ? "cannot sync the folder" : "cannot keep the next number");
+  if (place.fresh && !folder_.sync()) {
+    const std::string reason = host_reason("cannot sync the folder");
     void_or_cut(seg.get(), at);
-    made.keep();
     return failed(reason);
   }
   made.keep();

@@ -65,6 +65,7 @@ std::string segment_name(std::uint64_t number) {
 }
 
 std::string untrusted_because(const struct stat& st, const std::string& what, bool folder) {
+  if (S_ISLNK(st.st_mode)) return what + " is a symbolic link, which the journal does not follow";
   if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
     return what + (folder ? " is not a folder" : " is not a regular file");
   if (st.st_uid != ::geteuid()) return what + " belongs to another user";
