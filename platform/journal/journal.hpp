@@ -8,7 +8,13 @@
 // mode 0700 and files of mode 0600 when the first write needs it. It keeps
 // the newest entries within a size cap: whole segments of the oldest entries
 // are dropped to make room. Programs that share the journal take turns by a
-// lock on the folder's lock file.
+// lock on the folder's lock file, which also keeps the number the next entry
+// gets (8 bytes), so that no number is handed out twice. A writer holds a
+// lock on its entry's bytes (an open file description's record lock) from
+// its begin until it is marked complete or void: an entry locked so by
+// another program is a write in progress, not a torn one. The journal
+// trusts only a folder and files of the effective user that nobody else can
+// write, and follows no link (journal_folder.hpp).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "platform/journal/journal_entry.hpp"
+#include "platform/journal/journal_folder.hpp"
 
 namespace platform::journal {
 
@@ -28,10 +35,15 @@ struct Settings {
   std::string folder;
   std::uint64_t cap = DEFAULT_CAP;
   std::string problem;  // a setting that could not be understood: no write is done
+  // The variable that named the folder ("QORV_JOURNAL"), or "" for the
+  // default folder; a refusal of the folder names it.
+  std::string named_by;
 };
 
-// From QORV_JOURNAL (off, or the folder), QORV_JOURNAL_MAX (bytes, or with
-// a K, M or G suffix), XDG_STATE_HOME and HOME.
+// From QORV_JOURNAL (off, or the folder, made absolute), QORV_JOURNAL_MAX
+// (bytes, or with a K, M or G suffix), XDG_STATE_HOME (when absolute) and
+// HOME; when HOME is another user's (as under sudo), the effective user's
+// home from the password database.
 Settings settings_from_environment();
 // A size such as 4096, 64K, 256M or 1G; nothing when it is not one.
 std::optional<std::uint64_t> parse_size(const std::string& text);
@@ -41,6 +53,7 @@ struct Pending {
   std::uint64_t number = 0;
   std::string segment;
   std::uint64_t at = 0;
+  std::uint64_t length = 0;  // of the entry
 };
 
 // An entry as read back, with where it lies.
@@ -48,22 +61,28 @@ struct Located {
   Entry entry;
   std::string segment;
   std::uint64_t at = 0;
+  // Neither complete, undone nor void, and its bytes are locked by the
+  // program that is writing it now.
+  bool in_progress = false;
+  std::uint64_t length = 0;  // of the entry's bytes
 };
 
 struct Contents {
-  std::vector<Located> entries;  // oldest first
-  std::uint64_t damaged = 0;     // entries whose bytes fail their checksum
-  std::uint64_t truncated = 0;   // truncated last entries, ignored
-  std::string problem;           // a file this program does not understand
+  std::vector<Located> entries;     // oldest first
+  std::uint64_t damaged = 0;        // stretches of bytes that hold no entry that checks
+  std::uint64_t damaged_bytes = 0;  // their bytes, stepped over
+  std::uint64_t truncated = 0;      // truncated last entries, ignored
+  std::string problem;              // a file this program does not understand
 };
 
 // The end of the journal: the last segment, its size, the newest number.
 struct Tail {
-  std::string segment;
+  std::string segment;          // its name in the folder
   std::uint64_t size = 0;       // where the next entry goes
   std::uint64_t file_size = 0;  // with the room made ahead
   std::uint64_t last_number = 0;
   bool has_entries = false;
+  std::uint64_t total = 0;  // the bytes of all segments
 };
 
 class Journal {
@@ -91,18 +110,40 @@ class Journal {
   bool change_state(const Located& entry, std::uint8_t set, std::uint8_t clear);
 
   Contents read() const;
-  // Entries that were never completed nor undone.
+  // Entries that were never completed, undone nor made void, and whose
+  // writes are not in progress in another program.
   std::uint64_t torn_count() const;
+  // Whether another program is writing the entry now.
+  bool in_progress(const Located& entry) const;
 
   // Why the last write that could not be journaled was refused.
   const std::string& failure() const { return failure_; }
 
+  // Called when a signal interrupts the wait for the journal's lock: true
+  // gives the wait up (the write is refused), false waits on; it may also
+  // throw, to end the run on an ending signal.
+  void set_stop_check(bool (*check)()) { stop_check_ = check; }
+
  private:
+  struct Place;
   bool fail(const std::string& why);
+  bool open_folder(bool make, std::string& why) const;
+  bool take_lock(std::string& why);
+  bool find_place(std::uint64_t entry_bytes, Place& place, std::string& why);
+  bool find_tail(const std::vector<SegmentName>& segments, Place& place, std::string& why);
+  bool append(Entry& e, Place& place, Pending& pending, std::string& why);
+  void mark(const Pending& pending, std::uint8_t state);
+  int segment_fd(const std::string& name, UniqueFd& own, int flags, std::string& why) const;
 
   Settings settings_;
   std::string program_;
   std::string failure_;
+  bool (*stop_check_)() = nullptr;
+  // Opened at first use and kept: the folder, its lock file, and the
+  // segment this program appends to.
+  mutable JournalFolder folder_;
+  UniqueFd lock_;
+  UniqueFd segment_;
   Tail tail_;  // where this program's last entry ended
 };
 

@@ -32,21 +32,27 @@ std::vector<std::uint8_t> encode_segment_header() {
   return out;
 }
 
-std::string check_segment_header(std::span<const std::uint8_t> header) {
+std::string check_segment_header(std::span<const std::uint8_t> header, std::uint32_t* version) {
   if (header.size() < SEGMENT_HEADER_BYTES ||
       std::memcmp(header.data(), SEGMENT_MAGIC, sizeof SEGMENT_MAGIC) != 0)
     return "not a journal file of this program";
-  const auto version = get(header, 8, 4);
-  if (version != FORMAT_VERSION)
-    return "journal format version " + std::to_string(version) + ", this program reads version " +
-           std::to_string(FORMAT_VERSION);
+  const auto v = get(header, 8, 4);
+  if (v < OLDEST_FORMAT_VERSION || v > FORMAT_VERSION)
+    return "journal format version " + std::to_string(v) + ", this program reads versions " +
+           std::to_string(OLDEST_FORMAT_VERSION) + " to " + std::to_string(FORMAT_VERSION);
+  if (version != nullptr) *version = static_cast<std::uint32_t>(v);
   return "";
+}
+
+std::size_t entry_header_bytes(std::uint32_t version) {
+  return version == 1 ? ENTRY_HEADER_BYTES_1 : ENTRY_HEADER_BYTES;
 }
 
 std::vector<std::uint8_t> encode_entry(const Entry& e) {
   std::vector<std::uint8_t> out;
-  const std::size_t length =
-      ENTRY_HEADER_BYTES + e.program.size() + e.target.path.size() + e.old_bytes.size();
+  const Identity& id = e.target.identity;
+  const std::size_t length = ENTRY_HEADER_BYTES + e.program.size() + e.target.path.size() +
+                             id.medium.size() + e.old_bytes.size();
   out.reserve(length);
   put(out, ENTRY_MAGIC, 4);
   put(out, length, 4);
@@ -58,10 +64,13 @@ std::vector<std::uint8_t> encode_entry(const Entry& e) {
   for (const std::uint64_t v :
        {std::uint64_t{static_cast<std::uint32_t>(e.target.kind)}, std::uint64_t{e.target.major},
         std::uint64_t{e.target.minor}, std::uint64_t{e.program.size()},
-        std::uint64_t{e.target.path.size()}, std::uint64_t{e.old_bytes.size()}})
+        std::uint64_t{e.target.path.size()}, std::uint64_t{e.old_bytes.size()},
+        std::uint64_t{id.known ? 1U : 0U}, std::uint64_t{id.medium.size()}})
     put(out, v, 4);
+  for (const std::uint64_t v : {id.device, id.inode, id.start, id.size}) put(out, v, 8);
   out.insert(out.end(), e.program.begin(), e.program.end());
   out.insert(out.end(), e.target.path.begin(), e.target.path.end());
+  out.insert(out.end(), id.medium.begin(), id.medium.end());
   out.insert(out.end(), e.old_bytes.begin(), e.old_bytes.end());
   const std::uint64_t sum = hash_bytes(std::span(out).subspan(CHECKED_FROM));
   for (int i = 0; i < 8; ++i)
@@ -69,25 +78,31 @@ std::vector<std::uint8_t> encode_entry(const Entry& e) {
   return out;
 }
 
-std::optional<EntryHeader> decode_entry_header(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < ENTRY_HEADER_BYTES || get(bytes, 0, 4) != ENTRY_MAGIC) return std::nullopt;
+std::optional<EntryHeader> decode_entry_header(std::span<const std::uint8_t> bytes,
+                                               std::uint32_t version) {
+  const std::size_t fixed = entry_header_bytes(version);
+  if (bytes.size() < fixed || get(bytes, 0, 4) != ENTRY_MAGIC) return std::nullopt;
   EntryHeader h;
   h.length = static_cast<std::uint32_t>(get(bytes, 4, 4));
   h.state = bytes[STATE_OFFSET];
   h.number = get(bytes, 24, 8);
-  const std::uint64_t parts = get(bytes, 100, 4) + get(bytes, 104, 4) + get(bytes, 108, 4);
-  if (h.length != ENTRY_HEADER_BYTES + parts) return std::nullopt;
+  std::uint64_t parts = get(bytes, 100, 4) + get(bytes, 104, 4) + get(bytes, 108, 4);
+  if (version != 1) {
+    if (get(bytes, 112, 4) > 1) return std::nullopt;
+    parts += get(bytes, 116, 4);
+  }
+  if (h.length != fixed + parts) return std::nullopt;
   return h;
 }
 
-std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes) {
-  const auto h = decode_entry_header(bytes);
+std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes, std::uint32_t version) {
+  const auto h = decode_entry_header(bytes, version);
   if (!h || bytes.size() != h->length) return std::nullopt;
   if (hash_bytes(bytes.subspan(CHECKED_FROM)) != get(bytes, CHECKSUM_OFFSET, 8))
     return std::nullopt;
   Entry e;
   e.state = h->state;
-  e.number = get(bytes, 24, 8);
+  e.number = h->number;
   e.time = static_cast<std::int64_t>(get(bytes, 32, 8));
   e.undoes = get(bytes, 40, 8);
   e.offset = get(bytes, 48, 8);
@@ -101,12 +116,24 @@ std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes) {
   e.target.major = static_cast<std::uint32_t>(get(bytes, 92, 4));
   e.target.minor = static_cast<std::uint32_t>(get(bytes, 96, 4));
   const std::size_t program = get(bytes, 100, 4), path = get(bytes, 104, 4);
-  const auto text = [&](std::size_t at, std::size_t n) {
-    return std::string(reinterpret_cast<const char*>(bytes.data()) + at, n);
+  std::size_t at = entry_header_bytes(version);
+  const auto text = [&](std::size_t n) {
+    std::string t(reinterpret_cast<const char*>(bytes.data()) + at, n);
+    at += n;
+    return t;
   };
-  e.program = text(ENTRY_HEADER_BYTES, program);
-  e.target.path = text(ENTRY_HEADER_BYTES + program, path);
-  const auto old = bytes.subspan(ENTRY_HEADER_BYTES + program + path);
+  e.program = text(program);
+  e.target.path = text(path);
+  if (version != 1) {
+    Identity& id = e.target.identity;
+    id.known = get(bytes, 112, 4) == 1;
+    id.device = get(bytes, 120, 8);
+    id.inode = get(bytes, 128, 8);
+    id.start = get(bytes, 136, 8);
+    id.size = get(bytes, 144, 8);
+    id.medium = text(get(bytes, 116, 4));
+  }
+  const auto old = bytes.subspan(at);
   e.old_bytes.assign(old.begin(), old.end());
   return e;
 }

@@ -2,13 +2,16 @@
 // NNNNNNNN.qj, read in the order of their numbers. A segment starts with a
 // 16-byte header (the magic "QORVJRNL", the format version, 32 bits, and 4
 // zero bytes) followed by whole entries. All numbers are little-endian.
+// Format 2 adds the target's identity to each entry; segments of format 1
+// are still read (their entries have no identity), never appended to.
 //
 // An entry records one write: the target, the byte range it covered, the
 // bytes that range held before (a write past the end of a file holds fewer:
 // the file's old size says how many), and the length and hash of the bytes
 // that were written. Its state byte is changed in place when the write is
 // complete and when it is undone; everything after the checksum field is
-// covered by the checksum.
+// covered by the checksum. Each entry starts with the same 4-byte magic, so
+// that a reader can find the next entry after a damaged one.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +22,15 @@
 
 namespace platform::journal {
 
-constexpr std::uint32_t FORMAT_VERSION = 1;
+constexpr std::uint32_t FORMAT_VERSION = 2;
+constexpr std::uint32_t OLDEST_FORMAT_VERSION = 1;
 constexpr std::size_t SEGMENT_HEADER_BYTES = 16;
-constexpr std::size_t ENTRY_HEADER_BYTES = 112;
+// The fixed part of an entry of format 1, and of the present format (the
+// identity's numbers after the first's).
+constexpr std::size_t ENTRY_HEADER_BYTES_1 = 112;
+constexpr std::size_t ENTRY_HEADER_BYTES = 152;
+// The magic that starts every entry, as it lies in the file.
+constexpr std::uint8_t ENTRY_MAGIC_BYTES[4] = {'Q', 'J', 'E', 'N'};
 // Where the state byte sits in an entry.
 constexpr std::size_t STATE_OFFSET = 8;
 
@@ -72,9 +81,12 @@ struct Entry {
 };
 
 std::vector<std::uint8_t> encode_segment_header();
-// Empty when the header is this format's; otherwise why it is not.
-std::string check_segment_header(std::span<const std::uint8_t> header);
+// Empty when the header is of a format this program reads (its version then
+// goes to *version); otherwise why it is not.
+std::string check_segment_header(std::span<const std::uint8_t> header,
+                                 std::uint32_t* version = nullptr);
 
+// The entry in the present format.
 std::vector<std::uint8_t> encode_entry(const Entry& e);
 
 // The fixed part of an entry, enough to step over it.
@@ -83,9 +95,14 @@ struct EntryHeader {
   std::uint8_t state = 0;
   std::uint64_t number = 0;
 };
-// Nothing when the bytes cannot start an entry.
-std::optional<EntryHeader> decode_entry_header(std::span<const std::uint8_t> bytes);
-// Nothing when the bytes are not one whole, unchanged entry.
-std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes);
+// The bytes of an entry's fixed part in a segment of format version.
+std::size_t entry_header_bytes(std::uint32_t version);
+// Nothing when the bytes cannot start an entry of format version.
+std::optional<EntryHeader> decode_entry_header(std::span<const std::uint8_t> bytes,
+                                               std::uint32_t version = FORMAT_VERSION);
+// Nothing when the bytes are not one whole, unchanged entry of format
+// version.
+std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes,
+                                  std::uint32_t version = FORMAT_VERSION);
 
 }  // namespace platform::journal

@@ -7,6 +7,7 @@
 #include "platform/console/console.hpp"
 #include "platform/journal/journal_command.hpp"
 #include "platform/runner/host_process.hpp"
+#include "platform/terminal/terminal_guard.hpp"
 
 namespace platform::runner {
 
@@ -35,6 +36,13 @@ RunEnd run_on(const Program& program, Pc& pc, terminal::HostFrontEnd& front_end)
 // end of the run.
 RunEnd start_and_run(const Program& program, std::string& journal_notes) {
   Pc pc(std::make_unique<HostClock>(), Devices::from_environment());
+  // A write waiting for the journal's lock ends the run on an ending
+  // signal, as a key wait does.
+  pc.devices.journal->set_stop_check([]() -> bool {
+    if (const int sig = terminal::TerminalGuard::quit_signal())
+      throw InputEnded{InputEnded::Why::INTERRUPTED, sig};
+    return false;
+  });
   terminal::FrontEndOptions options = program.front_end;
   options.program = program.text.name;
   options.standard_output_closed = standard_output_was_closed();

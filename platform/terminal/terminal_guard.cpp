@@ -274,7 +274,9 @@ TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
     // A signal ignored from the start (nohup, a background job) stays so.
     struct sigaction present {};
     if (::sigaction(sig, nullptr, &present) == 0 && present.sa_handler == SIG_IGN) continue;
-    ok = install(sig, on_quit, SA_RESTART) && ok;
+    // Not restarted: a wait that blocks (as for the journal's lock) comes
+    // back with EINTR, and its caller can give up on the pending signal.
+    ok = install(sig, on_quit, 0) && ok;
   }
   // SA_NODEFER lets the handler's raise() act at once.
   for (const int sig : FATAL_SIGNALS) ok = install(sig, on_fatal, SA_NODEFER) && ok;

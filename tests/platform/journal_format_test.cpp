@@ -79,9 +79,15 @@ TEST(JournalEntry, SegmentHeaderOfAnotherFormatIsRefused) {
   auto header = encode_segment_header();
   EXPECT_EQ(check_segment_header(header), "");
   auto other_version = header;
-  other_version[8] = 2;
+  std::uint32_t version = 0;
+  EXPECT_EQ(check_segment_header(header, &version), "");
+  EXPECT_EQ(version, FORMAT_VERSION);
+  other_version[8] = 1;
+  EXPECT_EQ(check_segment_header(other_version, &version), "");
+  EXPECT_EQ(version, 1u);
+  other_version[8] = 3;
   EXPECT_EQ(check_segment_header(other_version),
-            "journal format version 2, this program reads version 1");
+            "journal format version 3, this program reads versions 1 to 2");
   auto other_magic = header;
   other_magic[0] = 'X';
   EXPECT_EQ(check_segment_header(other_magic), "not a journal file of this program");
@@ -203,11 +209,12 @@ TEST_F(JournalFiles, ATruncatedLastEntryIsIgnoredAndReported) {
     EXPECT_NE(listing(c).find("a truncated last entry ("), std::string::npos);
     EXPECT_EQ(journal->torn_count(), 0u);
   }
-  // The next write goes after the last whole entry.
+  // The next write goes after the last whole entry; the cut-off entry's
+  // number is not handed out again.
   write_data(20, {7});
   const Contents c = journal->read();
   ASSERT_EQ(c.entries.size(), 2u);
-  EXPECT_EQ(c.entries[1].entry.number, 2u);
+  EXPECT_EQ(c.entries[1].entry.number, 3u);
   EXPECT_EQ(c.truncated, 0u);
 }
 

@@ -1,0 +1,84 @@
+// The journal's settings from the environment.
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/journal/journal.hpp"
+
+namespace platform::journal {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v == nullptr ? "" : v;
+}
+
+std::string absolute(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+// The effective user's home: $HOME, unless that is another user's folder
+// (sudo keeps HOME): then the one the password database gives.
+std::string home_folder() {
+  const std::string home = env("HOME");
+  struct stat st {};
+  if (!home.empty() && (::stat(home.c_str(), &st) != 0 || st.st_uid == ::geteuid())) return home;
+  if (home.empty()) return "";
+  const passwd* user = ::getpwuid(::geteuid());
+  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_size(const std::string& text) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0) return std::nullopt;
+  const std::string suffix = end;
+  int shift = 0;
+  if (suffix == "K" || suffix == "k")
+    shift = 10;
+  else if (suffix == "M" || suffix == "m")
+    shift = 20;
+  else if (suffix == "G" || suffix == "g")
+    shift = 30;
+  else if (!suffix.empty())
+    return std::nullopt;
+  if (v > (~0ULL >> shift)) return std::nullopt;
+  return std::uint64_t{v} << shift;
+}
+
+Settings settings_from_environment() {
+  Settings s;
+  const std::string where = env("QORV_JOURNAL");
+  if (where == "off") return s;
+  s.on = true;
+  if (!where.empty()) {
+    s.folder = absolute(where);
+    s.named_by = "QORV_JOURNAL";
+  } else if (const std::string state = env("XDG_STATE_HOME"); !state.empty() && state[0] == '/') {
+    s.folder = state + "/qorv/journal";
+  } else if (const std::string home = home_folder(); !home.empty()) {
+    s.folder = home + "/.local/state/qorv/journal";
+  } else {
+    s.problem = "no folder for the journal of writes: set HOME, XDG_STATE_HOME or QORV_JOURNAL";
+  }
+  if (const std::string max = env("QORV_JOURNAL_MAX"); !max.empty()) {
+    if (const auto cap = parse_size(max))
+      s.cap = *cap;
+    else
+      s.problem = "QORV_JOURNAL_MAX=" + max + " is not a size (such as 64M or 1G)";
+  }
+  return s;
+}
+
+}  // namespace platform::journal
