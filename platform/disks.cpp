@@ -132,6 +132,14 @@ Result<unsigned> HostDisks::bytes_per_sector(int drive) {
   return g->sector_size;
 }
 
+Result<std::uint64_t> HostDisks::sector_count(int drive) {
+  Fd fd;
+  const Result<Geometry> g = open_to_read(path_of(drive), drive, fd);
+  if (!g) return g.failure();
+  if (!fd.close()) return host_failure(HostStep::READ, "cannot close", errno);
+  return g->size / g->sector_size;
+}
+
 Status HostDisks::read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) {
   return read_sectors(drive, sector, 1, out);
 }

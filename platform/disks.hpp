@@ -28,6 +28,9 @@ class DiskService {
   virtual ~DiskService() = default;
   // Bytes per sector of a drive; fails for a drive that is unset or missing.
   virtual Result<unsigned> bytes_per_sector(int drive) = 0;
+  // How many whole sectors of that size the drive has; fails as
+  // bytes_per_sector does.
+  virtual Result<std::uint64_t> sector_count(int drive) = 0;
   // Reads one sector into the start of out (which must hold a whole sector).
   virtual Status read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) = 0;
   // Reads count consecutive sectors from first on into the start of out
@@ -88,6 +91,7 @@ class HostDisks : public DiskService {
   void set_journal(journal::Journal* j) { journal_ = j; }
 
   Result<unsigned> bytes_per_sector(int drive) override;
+  Result<std::uint64_t> sector_count(int drive) override;
   Status read_sector(int drive, std::uint16_t sector, std::span<std::uint8_t> out) override;
   Status read_sectors(int drive, std::uint64_t first, unsigned count,
                       std::span<std::uint8_t> out) override;

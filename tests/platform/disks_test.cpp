@@ -107,6 +107,15 @@ TEST_F(Disks, ImageWithoutABootSectorValueHas512ByteSectors) {
   EXPECT_EQ(*size, 512u);
 }
 
+TEST_F(Disks, CountsTheWholeSectorsOfTheImage) {
+  HostDisks d = disks(image("c.img", pattern(5 * 1024 + 700, 1024)));
+  const Result<std::uint64_t> count = d.sector_count(0);
+  ASSERT_TRUE(count.ok()) << count.reason();
+  EXPECT_EQ(*count, 5u);
+  EXPECT_EQ(disks("").sector_count(0).code(), DosError::UNKNOWN_UNIT);
+  EXPECT_EQ(disks(dir_.string()).sector_count(0).code(), DosError::NOT_READY);
+}
+
 TEST_F(Disks, WriteChangesOnlyItsSector) {
   const auto bytes = pattern(2048, 512);
   const std::string path = image("w.img", bytes);

@@ -40,6 +40,11 @@ class FakeDisks : public platform::DiskService {
     if (it == drives.end()) return fail(platform::DosError::UNKNOWN_UNIT);
     return it->second.sector_size;
   }
+  platform::Result<std::uint64_t> sector_count(int drive) override {
+    const platform::Result<unsigned> size = bytes_per_sector(drive);
+    if (!size) return size.failure();
+    return drives.at(drive).bytes.size() / *size;
+  }
   platform::Status read_sector(int drive, std::uint16_t sector,
                                std::span<std::uint8_t> out) override {
     return read_sectors(drive, sector, 1, out);
