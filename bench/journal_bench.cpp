@@ -68,14 +68,8 @@ void sector_write(benchmark::State& state, bool journal_on) {
   unsigned round = 0;
   for (auto _ : state) {
     const auto in = bytes(SECTORS * SECTOR_BYTES, ++round);
-    platform::SectorWrites writes(disks);
-    if (!writes.begin(0, 10, SECTORS, in)) state.SkipWithError("the journal failed");
-    for (unsigned i = 0; i < SECTORS; ++i)
-      if (!disks
-               .write_sector(0, static_cast<std::uint16_t>(10 + i),
-                             std::span(in).subspan(std::size_t{i} * SECTOR_BYTES, SECTOR_BYTES))
-               .ok())
-        state.SkipWithError("a sector write failed");
+    if (const platform::SectorRun run = disks.write_sectors(0, 10, SECTORS, in); !run.ok())
+      state.SkipWithError(run.status.reason().c_str());
   }
 }
 

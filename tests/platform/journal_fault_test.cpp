@@ -68,14 +68,7 @@ void apply(std::vector<std::uint8_t>& target, Kind kind, std::uint64_t k) {
     if (kind == Kind::SECTORS) {
       const auto first = static_cast<std::uint32_t>(w.offset / SECTOR);
       const auto count = static_cast<unsigned>(w.bytes.size() / SECTOR);
-      SectorWrites writes(disks);
-      if (!writes.begin(0, first, count, w.bytes)) ::_exit(2);
-      for (unsigned i = 0; i < count; ++i)
-        if (!disks
-                 .write_sector(0, static_cast<std::uint16_t>(first + i),
-                               std::span(w.bytes).subspan(i * SECTOR, SECTOR))
-                 .ok())
-          ::_exit(3);
+      if (!disks.write_sectors(0, first, count, w.bytes).ok()) ::_exit(3);
       continue;
     }
     const Result<int> h = files.open("target", FileAccess::READ_WRITE);

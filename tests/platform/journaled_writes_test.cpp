@@ -63,17 +63,9 @@ class JournaledWrites : public ::testing::Test {
     EXPECT_TRUE(files.close(*h));
     return io.ok();
   }
-  // count sectors from first on, as one announced transfer.
+  // count sectors from first on, as one transfer.
   bool write_sectors(std::uint32_t first, unsigned count, const std::vector<std::uint8_t>& bytes) {
-    SectorWrites writes(disks);
-    if (!writes.begin(0, first, count, bytes)) return false;
-    for (unsigned i = 0; i < count; ++i)
-      if (!disks
-               .write_sector(0, static_cast<std::uint16_t>(first + i),
-                             std::span(bytes).subspan(std::size_t{i} * 512, 512))
-               .ok())
-        return false;
-    return true;
+    return disks.write_sectors(0, first, count, bytes).ok();
   }
   UndoResult undo_entry(std::optional<std::uint64_t> n = std::nullopt) { return undo(*journal, n); }
 
