@@ -111,6 +111,17 @@ Result<Geometry> open_to_read(const DriveMapping& m, int drive, Fd& fd) {
   return probe(fd.get(), *m.offset);
 }
 
+// Whether a block device open on fd takes writes: one set read-only (such
+// as a loop device attached with -r) opens for writing and then refuses
+// every write.
+Status writable_device(int fd, const std::string& path) {
+  int read_only = 0;
+  if (::ioctl(fd, BLKROGET, &read_only) != 0)
+    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open " + path, errno);
+  if (read_only != 0) return host_failure(HostStep::OPEN_TO_WRITE, "cannot open " + path, EROFS);
+  return {};
+}
+
 // Opens a drive's image or device for writing into fd with every check a
 // write needs, and measures it. An image without write permission bits is a
 // write-protected disk, even for a user whom the host would let write it; a
@@ -139,6 +150,9 @@ Result<Geometry> open_to_write(const DriveMapping& m, int drive, Fd& fd) {
   // device is never written without O_EXCL.
   if (g && g->block != block)
     return Failure{DosError::NOT_READY, path + " changed as it was opened"};
+  if (g && block) {
+    if (Status writable = writable_device(fd.get(), path); !writable) return writable.failure();
+  }
   return g;
 }
 

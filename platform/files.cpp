@@ -85,6 +85,12 @@ std::optional<Failure> hold_device(int& fd, const std::string& path, int mode,
     return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
   if (now.device != st.device || now.inode != st.inode)
     return Failure{FILE_NOT_FOUND, "cannot open: the name was replaced as it was opened"};
+  // One set read-only (a loop device attached with -r) opens for writing
+  // and then refuses every write.
+  int read_only = 0;
+  if (::ioctl(fd, BLKROGET, &read_only) != 0)
+    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
+  if (read_only != 0) return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", EROFS);
   return std::nullopt;
 }
 

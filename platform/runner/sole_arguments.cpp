@@ -17,6 +17,8 @@ std::string host_settings_help(char last_drive, const std::vector<SoleArgument>&
   text += last_drive;
   text +=
       "  disk image file or block device of a drive\n"
+      "  QORV_DRIVE_A_OFFSET ..        byte of it at which the drive starts, such\n"
+      "                                as 7G (K, M, G, T of 1024; default 0)\n"
       "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
       "  QORV_JOURNAL                  folder of the journal of writes, or off\n"
       "                                (default $XDG_STATE_HOME/qorv/journal,\n"
