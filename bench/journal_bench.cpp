@@ -101,11 +101,23 @@ std::string ratio(const bench_support::Times& ms, const char* what, const std::s
   return line;
 }
 
+// The 128 sectors (64 KiB) against the 64 KiB file write: the same bytes,
+// each put down and synced once.
+std::string sectors_against_file(const bench_support::Times& ms) {
+  const auto file = ms.find("BM_FileWrite"), sectors = ms.find("BM_SectorWrite");
+  if (file == ms.end() || sectors == ms.end() || file->second <= 0) return "";
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "128-sector write against the 64 KiB file write: %.2fx (goal: 2x at most)\n",
+                sectors->second / file->second);
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return bench_support::run_with_ratios(argc, argv, [](const bench_support::Times& ms) {
     return ratio(ms, "64 KiB file write", "BM_FileWrite") +
-           ratio(ms, "128-sector write", "BM_SectorWrite");
+           ratio(ms, "128-sector write", "BM_SectorWrite") + sectors_against_file(ms);
   });
 }
