@@ -5,8 +5,6 @@
 #include "platform/disks.hpp"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/block_device.hpp"
 #include "platform/drive_windows.hpp"
 #include "platform/host_errors.hpp"
 #include "platform/journal/unique_fd.hpp"
@@ -55,11 +54,12 @@ Result<Geometry> probe(int fd, std::uint64_t base) {
   g.base = base;
   std::uint64_t total = 0;
   if (S_ISBLK(st.st_mode)) {
-    int logical = 0;
-    if (::ioctl(fd, BLKSSZGET, &logical) != 0 || logical <= 0 ||
-        ::ioctl(fd, BLKGETSIZE64, &total) != 0)
-      return host_failure(HostStep::OPEN_TO_READ, "cannot measure", errno);
-    g.sector_size = static_cast<unsigned>(logical);
+    const Result<unsigned> logical = block_device_sector_size(fd);
+    if (!logical) return logical.failure();
+    const Result<std::uint64_t> bytes = block_device_size(fd);
+    if (!bytes) return bytes.failure();
+    g.sector_size = *logical;
+    total = *bytes;
     g.block = true;
     if (base % g.sector_size != 0)
       return Failure{DosError::NOT_READY, "the window's offset " + std::to_string(base) +
@@ -111,17 +111,6 @@ Result<Geometry> open_to_read(const DriveMapping& m, int drive, Fd& fd) {
   return probe(fd.get(), *m.offset);
 }
 
-// Whether a block device open on fd takes writes: one set read-only (such
-// as a loop device attached with -r) opens for writing and then refuses
-// every write.
-Status writable_device(int fd, const std::string& path) {
-  int read_only = 0;
-  if (::ioctl(fd, BLKROGET, &read_only) != 0)
-    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open " + path, errno);
-  if (read_only != 0) return host_failure(HostStep::OPEN_TO_WRITE, "cannot open " + path, EROFS);
-  return {};
-}
-
 // Opens a drive's image or device for writing into fd with every check a
 // write needs, and measures it. An image without write permission bits is a
 // write-protected disk, even for a user whom the host would let write it; a
@@ -151,7 +140,8 @@ Result<Geometry> open_to_write(const DriveMapping& m, int drive, Fd& fd) {
   if (g && g->block != block)
     return Failure{DosError::NOT_READY, path + " changed as it was opened"};
   if (g && block) {
-    if (Status writable = writable_device(fd.get(), path); !writable) return writable.failure();
+    if (Status writable = block_device_writable(fd.get(), "cannot open " + path); !writable)
+      return writable.failure();
   }
   return g;
 }

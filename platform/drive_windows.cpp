@@ -1,14 +1,9 @@
 #include "platform/drive_windows.hpp"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 
+#include "platform/block_device.hpp"
 #include "platform/disks.hpp"
-#include "platform/journal/unique_fd.hpp"
 
 namespace platform {
 
@@ -33,17 +28,6 @@ std::optional<std::uint64_t> parse_drive_offset(std::string_view text) {
   const unsigned shift = 10 * static_cast<unsigned>(power + 1);
   if (v > (UINT64_MAX >> shift)) return std::nullopt;
   return v << shift;
-}
-
-std::optional<unsigned> block_device_sector_size(const std::string& path) {
-  journal::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
-  struct stat st {};
-  int logical = 0;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISBLK(st.st_mode) ||
-      ::ioctl(fd.get(), BLKSSZGET, &logical) != 0 || logical <= 0)
-    return std::nullopt;
-  return static_cast<unsigned>(logical);
 }
 
 std::optional<std::string> process_environment(const std::string& name) {

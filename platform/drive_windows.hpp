@@ -19,10 +19,6 @@ std::string drive_offset_variable(int drive);
 // of that form or the offset does not fit 64 bits.
 std::optional<std::uint64_t> parse_drive_offset(std::string_view text);
 
-// The logical sector size of the block device at path, when it is one that
-// can be opened and measured; nothing otherwise.
-std::optional<unsigned> block_device_sector_size(const std::string& path);
-
 // Gives an environment variable's value, or nothing when it is unset or
 // empty.
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;

@@ -2,8 +2,6 @@
 #include "platform/files.hpp"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/block_device.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/host_errors.hpp"
 
@@ -64,11 +63,11 @@ std::optional<Failure> refusal(const FileStatus& st, FileAccess access) {
 
 // The length of the file open on fd with status st: a block device's by
 // its size, which its status does not give.
-Result<std::int64_t> length_of(int fd, const FileStatus& st, HostStep step) {
+Result<std::int64_t> length_of(int fd, const FileStatus& st) {
   if (!S_ISBLK(st.mode)) return st.size;
-  std::uint64_t bytes = 0;
-  if (::ioctl(fd, BLKGETSIZE64, &bytes) != 0) return host_failure(step, "cannot measure", errno);
-  return static_cast<std::int64_t>(bytes);
+  const Result<std::uint64_t> bytes = block_device_size(fd);
+  if (!bytes) return bytes.failure();
+  return static_cast<std::int64_t>(*bytes);
 }
 
 // A block device to be written is opened again with O_EXCL, which fails
@@ -85,12 +84,8 @@ std::optional<Failure> hold_device(int& fd, const std::string& path, int mode,
     return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
   if (now.device != st.device || now.inode != st.inode)
     return Failure{FILE_NOT_FOUND, "cannot open: the name was replaced as it was opened"};
-  // One set read-only (a loop device attached with -r) opens for writing
-  // and then refuses every write.
-  int read_only = 0;
-  if (::ioctl(fd, BLKROGET, &read_only) != 0)
-    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
-  if (read_only != 0) return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", EROFS);
+  if (Status writable = block_device_writable(fd, "cannot open"); !writable)
+    return writable.failure();
   return std::nullopt;
 }
 
@@ -147,7 +142,7 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
       refused = host_failure(step, "cannot open", errno);
   }
   if (!refused && device && access != FileAccess::READ) refused = hold_device(fd, path, mode, st);
-  const Result<std::int64_t> length = refused ? Result<std::int64_t>(0) : length_of(fd, st, step);
+  const Result<std::int64_t> length = refused ? Result<std::int64_t>(0) : length_of(fd, st);
   if (!refused && !length) refused = length.failure();
   if (refused) {
     ::close(fd);
@@ -165,7 +160,7 @@ Result<std::int64_t> HostFiles::seek_end(int handle) {
   FileStatus st;
   if (!file_status(handle, "", AT_EMPTY_PATH, st))
     return host_failure(HostStep::READ, "cannot measure", errno);
-  const Result<std::int64_t> length = length_of(handle, st, HostStep::READ);
+  const Result<std::int64_t> length = length_of(handle, st);
   if (!length) return length.failure();
   return o->pos = *length;
 }
