@@ -22,9 +22,14 @@ ran=0
 
 loop=""
 mounted=""
+# On every way out: the mount and the loop device go, then tmux_cleanup
+# sees the script's own status.
 take_down() {
-  [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || true
-  [ -z "$loop" ] || losetup -d "$loop" 2>/dev/null || true
+  local rc=$?
+  set +e
+  [ -z "$mounted" ] || umount "$mounted" 2>/dev/null
+  [ -z "$loop" ] || losetup -d "$loop" 2>/dev/null
+  (exit $rc)
   tmux_cleanup
 }
 trap take_down EXIT
