@@ -4,7 +4,8 @@
 # drive window, edits it, writes it, and qorv --undo puts it back; qorv3
 # writes a record of a 5 GiB sparse file through a window; a window that
 # cannot be used ends either program at start. Then, where root may make
-# a loop device: a mounted one is read through FILE ACCESS, and every write
+# a loop device: a mounted one is read through FILE ACCESS and the page
+# view, and every write
 # to it (sectors or file) is refused and leaves no journal entry; so does a
 # write to an image without write bits; a file write past the unmounted
 # device's end is refused before any byte.
@@ -182,6 +183,22 @@ if mount "$loop" "$dir/mnt" 2>/dev/null; then
   tmux_wait_for "XFERED:    16"
   tmux_keys Enter
   tmux_wait_gone "FILE ACCESS"
+  # The page view's FILE source reads it too.
+  tmux_keys P
+  tmux_wait_for "FILE DUMP:   OFF"
+  tmux_keys Down Down Down Down Space DC
+  tmux_type "$loop"
+  tmux_keys Enter
+  tmux_wait_for "FILE NAME:   ${loop^^}"
+  tmux_keys Down Down Down Down Down Down Down Down Space
+  tmux_wait_for "ACCESS MODE:   FILE"
+  tmux_keys End
+  tmux_wait_for "${loop^^} S:         1 E:         5"
+  tmux_shows "DATA ERROR!" && fail "the page view did not open the device"
+  tmux_keys Escape
+  tmux_wait_for "FILE DUMP:   OFF"
+  tmux_keys Escape
+  tmux_wait_gone "PAGE OPERATION"
   sectors W 1 2
   tmux_wait_for "DISK WRITE PROTECTED!"
   tmux_shows "@:     0" || fail "the refused write did not name its first sector"
