@@ -95,14 +95,8 @@ void sector_write(benchmark::State& state, bool journal_on) {
   unsigned round = 0;
   for (auto _ : state) {
     const auto in = bytes(SECTORS * SECTOR_BYTES, ++round);
-    platform::SectorWrites writes(disks);
-    if (!writes.begin(0, 10, SECTORS, in)) state.SkipWithError("the journal failed");
-    for (unsigned i = 0; i < SECTORS; ++i)
-      if (!disks
-               .write_sector(0, static_cast<std::uint16_t>(10 + i),
-                             std::span(in).subspan(std::size_t{i} * SECTOR_BYTES, SECTOR_BYTES))
-               .ok())
-        state.SkipWithError("a sector write failed");
+    if (const platform::SectorRun run = disks.write_sectors(0, 10, SECTORS, in); !run.ok())
+      state.SkipWithError(run.status.reason().c_str());
   }
 }
 
@@ -138,6 +132,18 @@ std::string ratio(const bench_support::Times& ms, const char* what, const std::s
   return line;
 }
 
+// The 128 sectors (64 KiB) against the 64 KiB file write: the same bytes,
+// each put down and synced once.
+std::string sectors_against_file(const bench_support::Times& ms) {
+  const auto file = ms.find("BM_FileWrite"), sectors = ms.find("BM_SectorWrite");
+  if (file == ms.end() || sectors == ms.end() || file->second <= 0) return "";
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "128-sector write against the 64 KiB file write: %.2fx (goal: 2x at most)\n",
+                sectors->second / file->second);
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +157,7 @@ int main(int argc, char** argv) {
            ratio(ms, "64 KiB file write, journal on", "BM_FileWriteJournaled",
                  "at or under 2.72x") +
            ratio(ms, "128-sector write, journal off", "BM_SectorWrite") +
-           ratio(ms, "128-sector write, journal on", "BM_SectorWriteJournaled");
+           ratio(ms, "128-sector write, journal on", "BM_SectorWriteJournaled") +
+           sectors_against_file(ms);
   });
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/block_device.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/host_errors.hpp"
 
@@ -53,9 +54,38 @@ Failure bad_handle() {
 std::optional<Failure> refusal(const FileStatus& st, FileAccess access) {
   const bool writing = access != FileAccess::READ;
   if (S_ISCHR(st.mode) && writing) return std::nullopt;
+  if (S_ISBLK(st.mode)) return std::nullopt;
   if (!S_ISREG(st.mode)) return not_a_file("cannot open");
   if (writing && (st.mode & WRITE_BITS) == 0)
     return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", EACCES);
+  return std::nullopt;
+}
+
+// The length of the file open on fd with status st: a block device's by
+// its size, which its status does not give.
+Result<std::int64_t> length_of(int fd, const FileStatus& st) {
+  if (!S_ISBLK(st.mode)) return st.size;
+  const Result<std::uint64_t> bytes = block_device_size(fd);
+  if (!bytes) return bytes.failure();
+  return static_cast<std::int64_t>(*bytes);
+}
+
+// A block device to be written is opened again with O_EXCL, which fails
+// while it is mounted or held, as a drive's is; fd becomes the new
+// descriptor, which must reach the same device node.
+std::optional<Failure> hold_device(int& fd, const std::string& path, int mode,
+                                   const FileStatus& st) {
+  const int held = ::open(path.c_str(), mode | O_EXCL | O_NOCTTY | O_CLOEXEC);
+  if (held < 0) return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
+  ::close(fd);
+  fd = held;
+  FileStatus now;
+  if (!file_status(fd, "", AT_EMPTY_PATH, now))
+    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
+  if (now.device != st.device || now.inode != st.inode)
+    return Failure{FILE_NOT_FOUND, "cannot open: the name was replaced as it was opened"};
+  if (Status writable = block_device_writable(fd, "cannot open"); !writable)
+    return writable.failure();
   return std::nullopt;
 }
 
@@ -105,18 +135,21 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
   std::optional<Failure> refused;
   if (!file_status(fd, "", AT_EMPTY_PATH, st)) refused = host_failure(step, "cannot open", errno);
   if (!refused) refused = refusal(st, access);
-  const bool stream = S_ISCHR(st.mode);
+  const bool stream = S_ISCHR(st.mode), device = S_ISBLK(st.mode);
   if (!refused && stream) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
       refused = host_failure(step, "cannot open", errno);
   }
+  if (!refused && device && access != FileAccess::READ) refused = hold_device(fd, path, mode, st);
+  const Result<std::int64_t> length = refused ? Result<std::int64_t>(0) : length_of(fd, st);
+  if (!refused && !length) refused = length.failure();
   if (refused) {
     ::close(fd);
     return *refused;
   }
-  open_[fd] = Opened{path, st.device,           st.inode, access != FileAccess::READ, stream,
-                     0,    stream ? 0 : st.size};
+  open_[fd] = Opened{path,   st.device, st.inode, access != FileAccess::READ,
+                     stream, device,    0,        stream ? 0 : *length};
   return fd;
 }
 
@@ -127,7 +160,9 @@ Result<std::int64_t> HostFiles::seek_end(int handle) {
   FileStatus st;
   if (!file_status(handle, "", AT_EMPTY_PATH, st))
     return host_failure(HostStep::READ, "cannot measure", errno);
-  return o->pos = st.size;
+  const Result<std::int64_t> length = length_of(handle, st);
+  if (!length) return length.failure();
+  return o->pos = *length;
 }
 
 Result<std::int64_t> HostFiles::length_when_opened(int handle) {
@@ -173,6 +208,11 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
   FileIo io;
   Opened* o = find(handle);
   if (o == nullptr) return {0, bad_handle()};
+  // A device is not extended as a file is: a write that would pass its
+  // end is refused whole.
+  if (o->block && (o->pos > o->opened_length ||
+                   in.size() > static_cast<std::uint64_t>(o->opened_length - o->pos)))
+    return {0, Failure{PAST_THE_END, "cannot write past the end of the device"}};
   journal::Pending entry;
   if (journal_ != nullptr &&
       !journal_->begin(handle, o->path, static_cast<std::uint64_t>(o->pos), in, entry))
@@ -185,6 +225,8 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       io.status = host_failure(HostStep::WRITE, "cannot write", n == 0 ? EIO : errno);
+      // The entry of a write that put no byte on the file is void.
+      if (io.moved == 0 && journal_ != nullptr) journal_->void_entry(entry);
       return io;
     }
     io.moved += static_cast<std::size_t>(n);

@@ -21,6 +21,9 @@ namespace platform {
 
 enum class FileAccess { READ, WRITE, READ_WRITE };
 
+// The failure of a write that would pass the end of a block device.
+constexpr DosError PAST_THE_END = DosError::SECTOR_NOT_FOUND;
+
 // What a read or write moved, and how it ended.
 struct FileIo {
   std::size_t moved = 0;
@@ -34,9 +37,11 @@ class FileService {
   // Opens an existing regular file; never creates or shortens one. A file
   // without write permission bits is read-only, as one with the DOS
   // read-only attribute, even for a user the host would let write it. A
+  // block device is a file of its size; opened for writing, it has a
+  // drive's protection (O_EXCL: refused while it is mounted or held). A
   // character device opens for writing only, as a stream: its length is 0
-  // and a seek leaves it where it is. A folder, a FIFO, a socket or a block
-  // device is no file (FILE_NOT_FOUND). The handle is >= 0.
+  // and a seek leaves it where it is. A folder, a FIFO or a socket is no
+  // file (FILE_NOT_FOUND). The handle is >= 0.
   virtual Result<int> open(const std::string& dos_name, FileAccess access) = 0;
   // Moves to the end and gives the length.
   virtual Result<std::int64_t> seek_end(int handle) = 0;
@@ -50,7 +55,8 @@ class FileService {
   virtual FileIo read(int handle, std::span<std::uint8_t> out) = 0;
   // Writes all of in and puts it on the device (synced) before it returns;
   // moved counts the bytes the file took, also after a failure. Writing
-  // past the end extends the file. Every byte a program writes to a file
+  // past the end extends a file; on a block device it is PAST_THE_END and
+  // writes nothing. Every byte a program writes to a file
   // goes through here. A write the journal of writes cannot record is not
   // done.
   virtual FileIo write(int handle, std::span<const std::uint8_t> in) = 0;
@@ -120,6 +126,7 @@ class HostFiles : public FileService {
     std::uint64_t inode = 0;
     bool writing = false;
     bool stream = false;  // a character device: no length, no positions
+    bool block = false;   // a block device: a length that does not grow
     std::int64_t pos = 0;
     std::int64_t opened_length = 0;
   };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/console/console.hpp"
+#include "platform/drive_windows.hpp"
 #include "platform/journal/journal_command.hpp"
 #include "platform/runner/host_process.hpp"
 #include "platform/terminal/terminal_guard.hpp"
@@ -65,6 +66,12 @@ int run_program(const Program& program, int argc, char** argv) {
   if (!open_standard_descriptors()) return 1;
   if (const auto status = run_sole_argument(program.text, program.sole_arguments, argc, argv))
     return *status;
+  // A drive window that cannot be used ends the run before the screen is
+  // taken.
+  if (const std::optional<std::string> problem = drive_window_problem()) {
+    std::fprintf(stderr, "%s: %s\n", program.text.name.c_str(), problem->c_str());
+    return 1;
+  }
   RunEnd end;
   std::string journal_notes;  // why a write was refused, torn writes waiting
   try {

@@ -17,6 +17,8 @@ std::string host_settings_help(char last_drive, const std::vector<SoleArgument>&
   text += last_drive;
   text +=
       "  disk image file or block device of a drive\n"
+      "  QORV_DRIVE_A_OFFSET ..        byte of it at which the drive starts, such\n"
+      "                                as 7G (K, M, G, T of 1024; default 0)\n"
       "  QORV_PRINTER                  printer file or device (default qorv-printer.txt)\n"
       "  QORV_JOURNAL                  folder of the journal of writes, or off\n"
       "                                (default $XDG_STATE_HOME/qorv/journal,\n"
@@ -25,14 +27,10 @@ std::string host_settings_help(char last_drive, const std::vector<SoleArgument>&
       "                                the oldest entries are dropped first\n"
       "\n"
       "Every write to a file or a drive first keeps the bytes it replaces in the\n"
-      "journal. qorv --journal lists the writes, newest first; qorv --undo [N]\n"
-      "puts back the bytes of write N (default: the newest one not undone), and\n"
-      "qorv --redo undoes the newest undo, so that --undo walks back through the\n"
-      "writes and --redo forward again, until a newer write to the same target.\n"
-      "An undo checks that the target is the same file or medium (a file's\n"
-      "inode, a loop device's file, a disk's serial) reached through no link,\n"
-      "and that it still holds what the write put there. The journal refuses a\n"
-      "folder or file that another user owns or can write, and follows no link.\n"
+      "journal, a folder of the user's own that no other user can write; it\n"
+      "follows no link. qorv --undo walks back through the writes and --redo\n"
+      "forward again; an undo checks that the target is the same file or medium\n"
+      "and still holds what the write put there.\n"
       "\n";
   std::vector<std::string> labels;
   std::size_t width = 0;

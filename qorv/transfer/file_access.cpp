@@ -73,8 +73,9 @@ void show_bytes_moved(ProgramState& ps) {
 namespace {
 
 // Writes the buffer's bytes at the current position and closes the file;
-// false (after the error box) when the file did not take them all: 100 when
-// the host refused the write, else 110.
+// false (after the error box) when the file did not take them all: 24 for a
+// write that would pass a block device's end (none written), 100 when the
+// host refused the write, else 110.
 bool write_bytes(ProgramState& ps, platform::FileService& files, platform::OpenFile& file) {
   std::vector<std::uint8_t> bytes(ps.file_count);
   read_source(ps, ps.file_buffer_start, bytes);
@@ -89,7 +90,8 @@ bool write_bytes(ProgramState& ps, platform::FileService& files, platform::OpenF
   const platform::Status closed = file.close();
   const platform::Status& failed = io.ok() ? closed : io.status;
   if (failed) return true;
-  show_error(ps, disk_error_code(failed.code()));
+  show_error(
+      ps, failed.code() == platform::PAST_THE_END ? err::PAST_EOF : disk_error_code(failed.code()));
   return false;
 }
 

@@ -1,5 +1,6 @@
-// The sector path of the transfers: whole logical sectors, one disk call
-// each, between a drive and buffer positions. Sector numbers are 16-bit and
+// The sector path of the transfers: whole logical sectors between a drive
+// and buffer positions, a disk call a sector to read and one for all of a
+// WRITE. Sector numbers are 16-bit and
 // never wrap: a number past 65,535 names no sector, so a transfer stops
 // there. Rows are interior rows of the command panel.
 #include <algorithm>
@@ -32,6 +33,68 @@ std::uint16_t sector_field(ProgramState& ps, int row, std::string_view label, st
       edit_transfer_field(ps, row, label, value, SECTOR_DIGITS, FieldWidth::BITS_16));
 }
 
+void show_progress(ProgramState& ps, TransferDirection direction, std::uint32_t number) {
+  panel_text(ps, PROGRESS_ROW, LABEL_COL, ps.command_panel->text_attr,
+             direction == TransferDirection::READ ? "READING: %5u" : "WRITING: %5u", number);
+}
+
+// The failure of the transfer's sector with index i: "@:" with the index,
+// then the error box.
+void show_failure_at(ProgramState& ps, unsigned i, ErrorCode code) {
+  panel_text(ps, FAILED_AT_ROW, LABEL_COL, ps.highlight_attr, "@: %5u", i);
+  show_error(ps, code);
+}
+
+// How many sectors of the transfer its numbers and the buffer can take:
+// those up to the last sector a number can name that end inside the buffer.
+std::uint32_t sectors_that_fit(const ProgramState& ps, unsigned bytes_per_sector) {
+  return std::min({std::uint32_t{ps.sector_count}, LAST_SECTOR + 1 - ps.sector_start,
+                   (BUFFER_BYTES - ps.sector_buffer_start) / bytes_per_sector});
+}
+
+// Why a transfer stops at sector index n short of its count: a number past
+// the last ("@:" and the index), or the buffer's end.
+void show_stop(ProgramState& ps, TransferDirection direction, std::uint32_t n) {
+  if (std::uint32_t{ps.sector_start} + n > LAST_SECTOR)
+    return show_failure_at(ps, n, err::SECTOR_NOT_FOUND);
+  show_progress(ps, direction, ps.sector_start + n);
+  show_error(ps, err::BUFFER_BOUNDARY);
+}
+
+// Reads the sectors one disk call each, so that a failure names its sector.
+void read_sectors(ProgramState& ps, int drive, unsigned bytes_per_sector) {
+  const std::uint32_t n = sectors_that_fit(ps, bytes_per_sector);
+  std::vector<std::uint8_t> sector(bytes_per_sector);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t number = ps.sector_start + i;
+    show_progress(ps, TransferDirection::READ, number);
+    const platform::Status st =
+        ps.pc.disks().read_sector(drive, static_cast<std::uint16_t>(number), sector);
+    if (!st) return show_failure_at(ps, i, disk_error_code(st.code()));
+    write_source(ps, static_cast<std::uint16_t>(ps.sector_buffer_start + i * bytes_per_sector),
+                 sector);
+    note_sector_read(ps, ps.sector_buffer_start, (i + 1u) * bytes_per_sector, ps.abs_drive[0],
+                     ps.sector_start, bytes_per_sector);
+  }
+  if (n < ps.sector_count) show_stop(ps, TransferDirection::READ, n);
+}
+
+// Writes the sectors in one disk call: one journal entry, the drive opened
+// and synced once; a failure names the sector it stopped at.
+void write_sectors(ProgramState& ps, int drive, unsigned bytes_per_sector) {
+  const std::uint32_t n = sectors_that_fit(ps, bytes_per_sector);
+  if (n > 0) {
+    std::vector<std::uint8_t> all(std::size_t{n} * bytes_per_sector);
+    read_source(ps, ps.sector_buffer_start, all);
+    const platform::SectorRun run = ps.pc.disks().write_sectors(drive, ps.sector_start, n, all);
+    // The progress row shows the sector the run stopped at, or its last.
+    show_progress(ps, TransferDirection::WRITE,
+                  ps.sector_start + (run.ok() ? n - 1 : run.failed_at));
+    if (!run.ok()) return show_failure_at(ps, run.failed_at, disk_error_code(run.status.code()));
+  }
+  if (n < ps.sector_count) show_stop(ps, TransferDirection::WRITE, n);
+}
+
 }  // namespace
 
 void sector_transfer(ProgramState& ps, TransferDirection direction) {
@@ -48,61 +111,15 @@ void sector_transfer(ProgramState& ps, TransferDirection direction) {
   if (ps.sector_count == 0) return;
   ps.sector_buffer_start = sector_field(ps, BUFFER_START_ROW, "BUFF ST: ", ps.sector_buffer_start);
 
-  platform::DiskService& disks = ps.pc.disks();
   const int drive = abs_drive_number(ps);
-  const platform::Result<unsigned> found = disks.bytes_per_sector(drive);
+  const platform::Result<unsigned> found = ps.pc.disks().bytes_per_sector(drive);
   // No such drive is an invalid drive; a drive whose image or device cannot
   // be reached is one that is not ready.
   if (!found) return show_error(ps, drive_error_code(found.code()));
-  const unsigned bytes_per_sector = *found;
-  panel_text(ps, SECTOR_SIZE_ROW, LABEL_COL, panel_attr, "BYTE/EA: %5u", bytes_per_sector);
+  panel_text(ps, SECTOR_SIZE_ROW, LABEL_COL, panel_attr, "BYTE/EA: %5u", *found);
   if (!confirm_transfer(ps, direction, CONFIRM_ROW)) return;
-
-  // The sectors of a WRITE are one entry in the journal of writes: those up
-  // to the last sector a number can name that end inside the buffer.
-  platform::SectorWrites writes(disks);
-  if (!read) {
-    const std::uint32_t n =
-        std::min({std::uint32_t{ps.sector_count}, LAST_SECTOR + 1 - ps.sector_start,
-                  (BUFFER_BYTES - ps.sector_buffer_start) / bytes_per_sector});
-    std::vector<std::uint8_t> all(std::size_t{n} * bytes_per_sector);
-    read_source(ps, ps.sector_buffer_start, all);
-    if (const platform::Status st = writes.begin(drive, ps.sector_start, n, all); !st) {
-      panel_text(ps, FAILED_AT_ROW, LABEL_COL, ps.highlight_attr, "@: %5u", 0u);
-      return show_error(ps, disk_error_code(st.code()));
-    }
-  }
-  std::vector<std::uint8_t> sector(bytes_per_sector);
-  for (std::uint16_t i = 0; i < ps.sector_count; ++i) {
-    const std::uint32_t number = std::uint32_t{ps.sector_start} + i;
-    if (number > LAST_SECTOR) {
-      panel_text(ps, FAILED_AT_ROW, LABEL_COL, ps.highlight_attr, "@: %5u", i);
-      return show_error(ps, err::SECTOR_NOT_FOUND);
-    }
-    panel_text(ps, PROGRESS_ROW, LABEL_COL, panel_attr, read ? "READING: %5u" : "WRITING: %5u",
-               number);
-    // A sector must end inside the buffer: its last byte at 65,535 at most.
-    const std::uint32_t p = ps.sector_buffer_start + std::uint32_t{i} * bytes_per_sector;
-    if (p + bytes_per_sector > BUFFER_BYTES) return show_error(ps, err::BUFFER_BOUNDARY);
-    const auto at = static_cast<std::uint16_t>(p);
-    const auto sector_number = static_cast<std::uint16_t>(number);
-    platform::Status st;
-    if (read) {
-      st = disks.read_sector(drive, sector_number, sector);
-      if (st) {
-        write_source(ps, at, sector);
-        note_sector_read(ps, ps.sector_buffer_start, (i + 1u) * bytes_per_sector, ps.abs_drive[0],
-                         ps.sector_start, bytes_per_sector);
-      }
-    } else {
-      read_source(ps, at, sector);
-      st = disks.write_sector(drive, sector_number, sector);
-    }
-    if (!st) {
-      panel_text(ps, FAILED_AT_ROW, LABEL_COL, ps.highlight_attr, "@: %5u", i);
-      return show_error(ps, disk_error_code(st.code()));
-    }
-  }
+  if (read) return read_sectors(ps, drive, *found);
+  write_sectors(ps, drive, *found);
 }
 
 }  // namespace qorv

@@ -2,6 +2,7 @@
 // 4 GiB, writes that extend or fail, and files that lose their name.
 #include "platform/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +15,8 @@
 #include <filesystem>
 
 #include "tests/support/case_name.hpp"
+#include "tests/support/host_devices.hpp"
+#include "tests/support/journal_folder.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace platform {
@@ -165,6 +168,53 @@ INSTANTIATE_TEST_SUITE_P(
                       NotAFileCase{"socket", socket_file, FileAccess::WRITE},
                       NotAFileCase{"char device", zero_device, FileAccess::READ}),
     [](const auto& info) { return test_support::indexed_name(info.param.what, info.index); });
+
+// A block device named as a file is a file of its size: read while others
+// use it, written only with a drive's protection, never past its end.
+TEST_F(Files, ABlockDeviceIsAFileOfItsSize) {
+  const auto image = counting_bytes(64 * 1024);
+  write_file_bytes(dir.file("disk.img"), image);
+  test_support::LoopDevice loop;
+  if (!loop.attach(dir.file("disk.img")))
+    GTEST_SKIP() << "cannot set up a loop device here (needs losetup and root)";
+  const auto journal = test_support::journal_in(dir.file("journal"));
+  files.set_journal(journal.get());
+  const int holder = ::open(loop.path().c_str(), O_RDONLY | O_EXCL);  // as a mount holds it
+  ASSERT_GE(holder, 0);
+  const int r = opened(files.open(loop.path(), FileAccess::READ));
+  EXPECT_EQ(files.length_when_opened(r).value(), 65536);
+  EXPECT_EQ(files.seek_end(r).value(), 65536);
+  ASSERT_TRUE(files.seek_set(r, 1000));
+  std::vector<std::uint8_t> got(10);
+  ASSERT_TRUE(files.read(r, got).ok());
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), image.begin() + 1000));
+  EXPECT_TRUE(files.close(r));
+  const Result<int> refused = files.open(loop.path(), FileAccess::READ_WRITE);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.code(), DosError::WRITE_PROTECTED) << refused.reason();
+  ::close(holder);
+
+  const int w = opened(files.open(loop.path(), FileAccess::READ_WRITE));
+  const std::vector<std::uint8_t> bytes(10, 0xAB);
+  ASSERT_TRUE(files.seek_set(w, 65530));
+  const FileIo past = files.write(w, bytes);
+  EXPECT_EQ(past.status.code(), PAST_THE_END);
+  EXPECT_EQ(past.moved, 0u);
+  ASSERT_TRUE(files.seek_set(w, 70000));
+  EXPECT_EQ(files.write(w, bytes).status.code(), PAST_THE_END);
+  EXPECT_TRUE(journal->read().entries.empty());
+  ASSERT_TRUE(files.seek_set(w, 65526));
+  EXPECT_TRUE(files.write(w, bytes).ok());  // up to the last byte
+  EXPECT_TRUE(files.close(w));
+  const auto entries = journal->read().entries;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].entry.offset, 65526u);
+  EXPECT_TRUE(entries[0].entry.complete());
+  loop.detach();
+  auto expected = image;
+  std::fill(expected.end() - 10, expected.end(), 0xAB);
+  EXPECT_EQ(read_file_bytes(dir.file("disk.img")), expected);
+}
 
 TEST_F(Files, ACharacterDeviceIsWrittenAsAStreamAndItsFailureIsTheWrites) {
   const std::uint8_t bytes[] = {1, 2, 3};

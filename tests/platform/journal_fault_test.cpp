@@ -74,15 +74,7 @@ struct Writer {
     if (kind == Kind::SECTORS) {
       const auto first = static_cast<std::uint32_t>(w.offset / SECTOR);
       const auto count = static_cast<unsigned>(w.bytes.size() / SECTOR);
-      SectorWrites writes(disks);
-      if (!writes.begin(0, first, count, w.bytes)) return false;
-      for (unsigned i = 0; i < count; ++i)
-        if (!disks
-                 .write_sector(0, static_cast<std::uint16_t>(first + i),
-                               std::span(w.bytes).subspan(i * SECTOR, SECTOR))
-                 .ok())
-          return false;
-      return true;
+      return disks.write_sectors(0, first, count, w.bytes).ok();
     }
     const Result<int> h = files.open("target", FileAccess::READ_WRITE);
     if (!h || !files.seek_set(*h, static_cast<std::int64_t>(w.offset))) return false;

@@ -13,6 +13,7 @@
 #include "platform/journal/journal_command.hpp"
 #include "platform/journal/journal_undo.hpp"
 #include "tests/support/case_name.hpp"
+#include "tests/support/host_devices.hpp"
 #include "tests/support/journal_folder.hpp"
 #include "tests/support/journal_identity.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -64,17 +65,9 @@ class JournaledWrites : public ::testing::Test {
     EXPECT_TRUE(files.close(*h));
     return io.ok();
   }
-  // count sectors from first on, as one announced transfer.
+  // count sectors from first on, as one transfer.
   bool write_sectors(std::uint32_t first, unsigned count, const std::vector<std::uint8_t>& bytes) {
-    SectorWrites writes(disks);
-    if (!writes.begin(0, first, count, bytes)) return false;
-    for (unsigned i = 0; i < count; ++i)
-      if (!disks
-               .write_sector(0, static_cast<std::uint16_t>(first + i),
-                             std::span(bytes).subspan(std::size_t{i} * 512, 512))
-               .ok())
-        return false;
-    return true;
+    return disks.write_sectors(0, first, count, bytes).ok();
   }
   UndoResult undo_entry(std::optional<std::uint64_t> n = std::nullopt) { return undo(*journal, n); }
 
@@ -280,6 +273,142 @@ TEST_F(JournaledWrites, TheCapKeepsTheNewestWholeEntries) {
   EXPECT_FALSE(write_file("big", 0, pattern(20000, 2)));
   EXPECT_NE(last_error.find("QORV_JOURNAL_MAX"), std::string::npos);
   EXPECT_EQ(read_file_bytes(dir.file("big")), pattern(20000, 1));
+}
+
+// A write refused before its first byte leaves no entry: the drive is
+// opened and checked before the journal records anything.
+struct RefusedCase {
+  const char* what;
+  const char* losetup;  // a loop device over the image with these options; nullptr: the image
+  bool held;            // someone holds the device, as a mounted file system does
+  bool read_only_bits;
+};
+
+class RefusedWrites : public JournaledWrites, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedWrites, LeaveNoEntry) {
+  const RefusedCase& c = GetParam();
+  const auto image = pattern(64 * 512, 4);
+  write_file_bytes(dir.file("disk.img"), image);
+  if (c.read_only_bits) ::chmod(dir.file("disk.img").c_str(), 0444);
+  test_support::LoopDevice loop;
+  if (c.losetup != nullptr && !loop.attach(dir.file("disk.img"), c.losetup))
+    GTEST_SKIP() << "cannot set up a loop device here (needs losetup and root)";
+  const std::string target = c.losetup != nullptr ? loop.path() : dir.file("disk.img");
+  HostDisks d([&target](int) -> std::optional<std::string> { return target; });
+  d.set_journal(journal.get());
+  const int holder = c.held ? ::open(target.c_str(), O_RDONLY | O_EXCL) : -1;
+  if (c.held) {
+    ASSERT_GE(holder, 0);
+  }
+  const SectorRun run = d.write_sectors(0, 2, 3, pattern(3 * 512, 8));
+  if (holder >= 0) ::close(holder);
+  EXPECT_EQ(run.failed_at, 0u) << c.what;
+  EXPECT_EQ(run.status.code(), DosError::WRITE_PROTECTED) << c.what << ": " << run.status.reason();
+  EXPECT_TRUE(journal->read().entries.empty()) << c.what;
+  EXPECT_EQ(journal->torn_count(), 0u);
+  EXPECT_EQ(exit_notes(*journal, "qorv"), "");
+  // The file call on the device has the same protection.
+  HostFiles device_files;
+  device_files.set_journal(journal.get());
+  if (c.losetup != nullptr && c.held) {
+    const int again = ::open(target.c_str(), O_RDONLY | O_EXCL);
+    EXPECT_EQ(device_files.open(target, FileAccess::READ_WRITE).code(), DosError::WRITE_PROTECTED);
+    ::close(again);
+  }
+  loop.detach();
+  EXPECT_EQ(read_file_bytes(dir.file("disk.img")), image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedWrites,
+    ::testing::Values(RefusedCase{"an image without write bits", nullptr, false, true},
+                      RefusedCase{"a device in use", "", true, false},
+                      RefusedCase{"a read-only device", "-r", false, false}),
+    [](const auto& info) { return test_support::indexed_name(info.param.what, info.index); });
+
+// A file system with no room left: a write into a hole of a sparse target
+// fails before its first byte, after its entry was written; a loop device
+// over such a target takes the bytes and fails at its sync.
+class FullFileSystem : public JournaledWrites {
+ protected:
+  void SetUp() override {
+    JournaledWrites::SetUp();
+    std::filesystem::create_directory(dir.file("small"));
+    if (!mount_.mount(dir.file("small"), "256k"))
+      GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    target_ = dir.file("small/target");
+    write_file_bytes(target_, pattern(512, 1));
+    ASSERT_EQ(::truncate(target_.c_str(), 1 << 20), 0);
+    // Fill what is left: the filler's last write fails for want of room.
+    const int fd = ::open(dir.file("small/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const std::vector<std::uint8_t> block(4096, 0xFF);
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  void expect_one_void_entry() {
+    const Contents c = journal->read();
+    ASSERT_EQ(c.entries.size(), 1u);
+    EXPECT_NE(c.entries[0].entry.state & STATE_VOID, 0) << int{c.entries[0].entry.state};
+    EXPECT_FALSE(c.entries[0].entry.complete());
+  }
+  test_support::SmallMount mount_;
+  std::string target_;
+};
+
+TEST_F(FullFileSystem, ASectorWriteThatPutNothingDownLeavesAVoidEntry) {
+  HostDisks d([this](int) -> std::optional<std::string> { return target_; });
+  d.set_journal(journal.get());
+  const SectorRun run = d.write_sectors(0, 100, 4, pattern(4 * 512, 3));
+  EXPECT_EQ(run.failed_at, 0u);
+  EXPECT_EQ(run.status.code(), DosError::WRITE_FAULT) << run.status.reason();
+  expect_one_void_entry();
+  EXPECT_EQ(read_file_bytes(target_).size(), 1u << 20);
+}
+
+TEST_F(FullFileSystem, AFileWriteThatPutNothingDownLeavesAVoidEntry) {
+  HostFiles f;
+  f.set_journal(journal.get());
+  const Result<int> h = f.open(target_, FileAccess::READ_WRITE);
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(f.seek_set(*h, 300000));
+  const FileIo io = f.write(*h, pattern(1000, 2));
+  EXPECT_FALSE(io.ok());
+  EXPECT_EQ(io.moved, 0u);
+  EXPECT_TRUE(f.close(*h));
+  expect_one_void_entry();
+}
+
+TEST_F(FullFileSystem, AFailingFinalSyncNamesTheLastSectorAndTheEntryStaysTorn) {
+  test_support::LoopDevice loop;
+  if (!loop.attach(target_))
+    GTEST_SKIP() << "cannot set up a loop device here (needs losetup and root)";
+  HostDisks d([&loop](int) -> std::optional<std::string> { return loop.path(); });
+  d.set_journal(journal.get());
+  const SectorRun run = d.write_sectors(0, 200, 128, pattern(128 * 512, 5));
+  EXPECT_EQ(run.failed_at, 127u);
+  EXPECT_EQ(run.status.code(), DosError::WRITE_FAULT) << run.status.reason();
+  EXPECT_EQ(journal->torn_count(), 1u);
+}
+
+// Windows on one image: every write is journaled at the image's own byte
+// offset, and its undo puts the bytes back there.
+TEST_F(JournaledWrites, AWindowsWriteIsJournaledAtTheImagesOwnOffset) {
+  const auto image = pattern(32 * 512, 6);
+  write_file_bytes(dir.file("a.img"), image);
+  HostDisks d([this](int) -> std::optional<std::string> { return dir.file("a.img"); },
+              [](int drive) -> std::optional<std::uint64_t> { return drive == 1 ? 8192 : 0; });
+  d.set_journal(journal.get());
+  ASSERT_TRUE(d.write_sectors(1, 2, 3, pattern(3 * 512, 7)).ok());
+  const Contents c = journal->read();
+  ASSERT_EQ(c.entries.size(), 1u);
+  EXPECT_EQ(c.entries[0].entry.offset, 8192u + 2 * 512);
+  EXPECT_EQ(c.entries[0].entry.new_length, 3u * 512);
+  EXPECT_NE(read_file_bytes(dir.file("a.img")), image);
+  ASSERT_TRUE(undo_entry().ok);
+  EXPECT_EQ(read_file_bytes(dir.file("a.img")), image);
 }
 
 // The command line, on the journal QORV_JOURNAL names.

@@ -40,6 +40,11 @@ class FakeDisks : public platform::DiskService {
     if (it == drives.end()) return fail(platform::DosError::UNKNOWN_UNIT);
     return it->second.sector_size;
   }
+  platform::Result<std::uint64_t> sector_count(int drive) override {
+    const platform::Result<unsigned> size = bytes_per_sector(drive);
+    if (!size) return size.failure();
+    return drives.at(drive).bytes.size() / *size;
+  }
   platform::Status read_sector(int drive, std::uint16_t sector,
                                std::span<std::uint8_t> out) override {
     return read_sectors(drive, sector, 1, out);
@@ -56,17 +61,24 @@ class FakeDisks : public platform::DiskService {
                 out.begin());
     return platform::Status{};
   }
-  platform::Status write_sector(int drive, std::uint16_t sector,
-                                std::span<const std::uint8_t> in) override {
-    const int n = reads + writes++;
-    Drive* d = nullptr;
-    const platform::Status st = find(drive, sector, 1, n, d);
-    if (!st) return st;
-    if (d->write_protected) return fail(platform::DosError::WRITE_PROTECTED);
-    if (in.size() < d->sector_size) return fail(platform::DosError::WRITE_FAULT);
-    std::copy_n(in.begin(), d->sector_size,
-                d->bytes.begin() + static_cast<std::ptrdiff_t>(sector * d->sector_size));
-    return platform::Status{};
+  // Sector by sector, each one a transfer of its own, as the host's writes
+  // were counted when they were one call a sector.
+  platform::SectorRun write_sectors(int drive, std::uint64_t first, unsigned count,
+                                    std::span<const std::uint8_t> in) override {
+    for (unsigned i = 0; i < count; ++i) {
+      const int n = reads + writes++;
+      Drive* d = nullptr;
+      const std::uint64_t sector = first + i;
+      platform::Status st = find(drive, sector, 1, n, d);
+      if (st && d->write_protected) st = fail(platform::DosError::WRITE_PROTECTED);
+      if (st && in.size() < std::size_t{count} * d->sector_size)
+        st = fail(platform::DosError::WRITE_FAULT);
+      if (!st) return {i, st};
+      std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(std::size_t{i} * d->sector_size),
+                  d->sector_size,
+                  d->bytes.begin() + static_cast<std::ptrdiff_t>(sector * d->sector_size));
+    }
+    return {};
   }
 
  private:

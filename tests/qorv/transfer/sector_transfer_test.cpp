@@ -205,6 +205,29 @@ TEST_F(SectorTransfer, AWriteTheJournalCannotRecordIsAWritingError) {
   EXPECT_EQ(read_file_bytes(image()), before);
 }
 
+// A WRITE is one run: a sector past the image's end stops it there, "@:"
+// names that sector, the ones before it are written and their entry is
+// complete.
+TEST_F(SectorTransfer, AWritePastTheEndNamesTheFirstSectorOutside) {
+  make_image(12 * 512);
+  const auto before = read_file_bytes(image());
+  const auto journal = test_support::journal_in(dir.file("journal"));
+  static_cast<platform::HostDisks&>(pc.disks()).set_journal(journal.get());
+  for (std::uint16_t k = 0; k < 4 * 512; ++k) set_work_byte(k, 0x6E);
+  run(CMD_WRITE, join({sectors("10", "4", "0", 'w'), {keys::ENTER}}));
+  EXPECT_EQ(errors(), std::vector<std::string>{"SECTOR NOT FOUND!"});
+  EXPECT_EQ(panel_row_at_last_key(14), "@:     2");
+  EXPECT_EQ(panel_row_at_last_key(12), "WRITING:    12");
+  const auto after = read_file_bytes(image());
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < after.size(); ++k)
+    ASSERT_EQ(after[k], k >= 10 * 512 ? 0x6E : before[k]) << k;
+  const auto entries = journal->read().entries;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].entry.new_length, 2u * 512);
+  EXPECT_TRUE(entries[0].entry.complete());
+}
+
 struct FailureCase {
   const char* what;
   std::size_t image_bytes;  // 0: no image; 1: a folder in its place; 2: a FIFO
