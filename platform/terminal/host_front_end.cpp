@@ -102,6 +102,10 @@ bool HostFrontEnd::finish_output() {
   return !bytes_->failed();
 }
 
+bool HostFrontEnd::keys_from_terminal() const {
+  return keys_ && keys_->from_terminal();
+}
+
 void HostFrontEnd::beep() {
   if (display_ && !away_) display_->beep();
 }

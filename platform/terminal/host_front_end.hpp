@@ -86,6 +86,8 @@ class HostFrontEnd : public FrontEnd {
   // output failed at any time.
   bool finish_output();
   const std::string& error() const { return error_; }
+  // The keys come from a terminal, not from a pipe or a file.
+  bool keys_from_terminal() const;
 
  private:
   bool start(std::string& error);
