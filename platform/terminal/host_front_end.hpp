@@ -91,6 +91,9 @@ class HostFrontEnd : public FrontEnd {
 
  private:
   bool start(std::string& error);
+  // Asks the terminal how its private modes are (mode_query.hpp), so that
+  // those it reports are put back as found; keys typed meanwhile are kept.
+  void ask_terminal_modes();
 
   // Handles the signals that came; throws InputEnded for a quit signal.
   void handle_signals();
