@@ -31,7 +31,9 @@ state_listing() {
 # plant_torn_journal HOME QORV3 QORV: a journal under HOME's default place
 # with one entry that reads as torn, as after a crash.
 plant_torn_journal() {
-  local home=$1 qorv3=$2 qorv=$3 journal=$1/.local/state/qorv/journal
+  local home=$1 qorv3 qorv journal=$1/.local/state/qorv/journal
+  qorv3=$(realpath "$2")
+  qorv=$(realpath "$3")
   mkdir -p "$home/files"
   head -c 100 /dev/zero >"$home/files/DATA.BIN"
   (cd "$home/files" && printf 'FWDATA.BIN\n0\n10\nWYZ' | QORV_JOURNAL=$journal "$qorv3" >/dev/null)
