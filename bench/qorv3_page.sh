@@ -15,6 +15,8 @@ rounds=${ROUNDS:-200}
 [ -x "$bin/qorv3" ] || { echo "no qorv3 in $bin (build it first)"; exit 1; }
 
 work=$(mktemp -d)
+# The user's journal and state are left alone.
+export QORV_JOURNAL=off XDG_STATE_HOME="$work/state"
 trap 'rm -rf "$work"' EXIT
 head -c 4096 /dev/urandom >"$work/PAGES.BIN"
 for ((r = 0; r < rounds; r++)); do cat "$work/PAGES.BIN"; done >"$work/same.bin"

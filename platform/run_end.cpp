@@ -19,7 +19,8 @@ int exit_status(const RunEnd& end) {
     case RunEnd::Why::SCRIPT_RAN_OUT:
       break;
   }
-  return end.printer_failure.empty() ? 0 : 1;
+  if (!end.printer_failure.empty()) return 1;
+  return end.command_failed ? SCRIPT_FAILED_STATUS : 0;
 }
 
 std::string end_messages(const std::string& program, const RunEnd& end) {

@@ -25,14 +25,23 @@ struct RunEnd {
   std::string message;
   // "path: reason" when the printer failed during the run or at its close.
   std::string printer_failure;
+  // A command of a key script failed: the program told an error on its
+  // screen. Runs whose keys come from a terminal leave it unset.
+  bool command_failed = false;
 };
+
+// The status of a key script that ran to its end (or to Z) with a command
+// that failed, as ed(1) ends its scripts; 1 stays with a failure to start,
+// of the output or of the printer.
+constexpr int SCRIPT_FAILED_STATUS = 2;
 
 // Ends the run where the program cannot go on: throws a failed RunEnd, which
 // the runner catches.
 [[noreturn]] void fail_run(std::string message);
 
 // 0 for a clean end, 128 + the signal for a quit signal, 1 for a failure,
-// the printer's among them.
+// the printer's among them, SCRIPT_FAILED_STATUS for a key script one of
+// whose commands failed.
 int exit_status(const RunEnd& end);
 
 // What is told on standard error: each line "<program>: ...\n"; "" when all

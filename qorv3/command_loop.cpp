@@ -105,6 +105,7 @@ platform::RunEnd run_qorv3(TerminalState& s) {
   move_cursor(s, 1, 1);
   clear_screen(s);
   end.printer_failure = s.printer_failure;
+  end.command_failed = s.command_failed;
   return end;
 }
 

@@ -67,7 +67,7 @@ bool measure(TerminalState& s) {
 bool start_too_far(TerminalState& s, std::int64_t start, std::int64_t highest) {
   const std::int64_t most = std::min(highest, LAST_START_BYTE);
   if (start <= most) return false;
-  print(s, format("\nMaximum starting byte is %lld", static_cast<long long>(most)));
+  tell_failure(s, format("\nMaximum starting byte is %lld", static_cast<long long>(most)));
   return true;
 }
 
@@ -78,19 +78,19 @@ Outcome read_range(TerminalState& s) {
   const std::int64_t start = enter_start_byte(s);
   if (start_too_far(s, start, s.file_length - 1)) return Outcome::CLOSE;
   if (start < 0) {
-    print(s, "\nMinimum byte is 0");
+    tell_failure(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;
   }
   print(s, "\nNumber of bytes to read: ");
   enter_byte_count(s);
   if (s.byte_count == 0) {
-    print(s, "\nMinimum # bytes is 1!");
+    tell_failure(s, "\nMinimum # bytes is 1!");
     return Outcome::CLOSE;
   }
   if (static_cast<std::int64_t>(s.start_byte) + s.byte_count > s.file_length)
     s.byte_count = static_cast<std::uint16_t>(s.file_length - s.start_byte);
   if (s.byte_count > BUFR) {
-    print(s, "\nMaximum is BUFR!");
+    tell_failure(s, "\nMaximum is BUFR!");
     return Outcome::CLOSE;
   }
   if (!f.seek_set(s.file_handle, s.start_byte)) return Outcome::IO_FAILED;
@@ -109,17 +109,17 @@ Outcome write_range(TerminalState& s) {
   const std::int64_t start = enter_start_byte(s);
   if (start_too_far(s, start, s.file_length)) return Outcome::CLOSE;
   if (start < 0) {
-    print(s, "\nMinimum byte is 0");
+    tell_failure(s, "\nMinimum byte is 0");
     return Outcome::CLOSE;
   }
   print(s, "\nNumber of bytes to write: ");
   enter_byte_count(s);
   if (s.byte_count == 0) {
-    print(s, "\nMinimum # bytes is 1!");
+    tell_failure(s, "\nMinimum # bytes is 1!");
     return Outcome::CLOSE;
   }
   if (s.byte_count > BUFR) {
-    print(s, "\nMaximum is BUFR!");
+    tell_failure(s, "\nMaximum is BUFR!");
     return Outcome::CLOSE;
   }
   if (!f.seek_set(s.file_handle, s.start_byte)) return Outcome::IO_FAILED;
@@ -127,7 +127,7 @@ Outcome write_range(TerminalState& s) {
   if (wait_key(s) != 'W') return Outcome::CLOSE;
   // The bytes go to the file the name names now, or nowhere.
   if (!f.still_named(s.file_handle)) {
-    print(s, format("\n%s was deleted or replaced; nothing written.", s.file_name.c_str()));
+    tell_failure(s, format("\n%s was deleted or replaced; nothing written.", s.file_name.c_str()));
     return Outcome::CLOSE;
   }
   const platform::FileIo put =
@@ -143,13 +143,13 @@ void run_pass(TerminalState& s, platform::FileAccess access) {
   platform::FileService& f = s.pc.files();
   const platform::Result<int> opened = f.open(s.file_name, access);
   if (!opened) {
-    print(s, format("\nUnable to open %s\n", s.file_name.c_str()));
+    tell_failure(s, format("\nUnable to open %s\n", s.file_name.c_str()));
     return;
   }
   s.file_handle = *opened;
   const Outcome o = access == platform::FileAccess::READ ? read_range(s) : write_range(s);
-  if (o == Outcome::IO_FAILED) print(s, IO_ERROR);
-  if (!f.close(s.file_handle)) print(s, "\nCan't close the file!!!");
+  if (o == Outcome::IO_FAILED) tell_failure(s, IO_ERROR);
+  if (!f.close(s.file_handle)) tell_failure(s, "\nCan't close the file!!!");
   s.file_handle = -1;
 }
 

@@ -21,7 +21,8 @@ constexpr const char* USAGE =
     "\n"
     "With a pipe or a file as standard input, keys are read from it byte by\n"
     "byte and its end ends the program; with standard output not a terminal,\n"
-    "the screen's bytes go there.\n"
+    "the screen's bytes go there. A key script exits with 2 when any of its\n"
+    "commands told an error, else with 0.\n"
     "\n";
 
 }  // namespace

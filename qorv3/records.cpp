@@ -92,6 +92,7 @@ const char* disk_error_message(int status) {
 }
 
 void show_disk_error(TerminalState& s, int status) {
+  s.command_failed = true;
   if (status < 0 || status > 12) return;
   move_cursor(s, MESSAGE_ROW, PROMPT_COL);
   print(s, disk_error_message(status));

@@ -41,6 +41,11 @@ void print_to_row_end(TerminalState& s, std::string_view text) {
   print(s, ERASE_TO_ROW_END);
 }
 
+void tell_failure(TerminalState& s, std::string_view text) {
+  s.command_failed = true;
+  print(s, text);
+}
+
 void prompt(TerminalState& s, std::string_view text) {
   move_cursor(s, PROMPT_ROW, 1);
   print_to_row_end(s, text);

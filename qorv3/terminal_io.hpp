@@ -27,6 +27,8 @@ void move_cursor(TerminalState& s, int row, int col);
 void clear_screen(TerminalState& s);
 // Prints text, then erases the rest of its row.
 void print_to_row_end(TerminalState& s, std::string_view text);
+// Prints the message of a command that failed, and notes the failure.
+void tell_failure(TerminalState& s, std::string_view text);
 // The same at the start of the prompt row.
 void prompt(TerminalState& s, std::string_view text);
 

@@ -53,6 +53,9 @@ struct EditorState {
   std::int16_t print_request = 0;
   // The printer's path and why it last failed; told when the program ends.
   std::string printer_failure;
+  // A command told the user of an error (a message of tell_failure or a
+  // DOS error shown): a key script then ends with a failure status.
+  bool command_failed = false;
   std::uint8_t command_key = 0;
   // The command loop waits at "COMMAND? ": no command is running.
   bool at_prompt = false;

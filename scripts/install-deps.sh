@@ -42,8 +42,15 @@ bench=(
   bsdextrautils
   strace
 )
+# What scripts/fresh-check.sh runs beyond the base list and a minimal
+# root's essential packages (coreutils, findutils, grep, sed, bash): git
+# for the commit, mount and umount for the root's file systems (mmdebstrap
+# mounts them too), awk for the mount table.
 fresh_check=(
   mmdebstrap
+  git
+  mount
+  mawk
 )
 
 packages=("${base[@]}")

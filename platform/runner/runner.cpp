@@ -24,6 +24,9 @@ RunEnd run_on(const Program& program, Pc& pc, terminal::HostFrontEnd& front_end)
   } catch (const RunEnd& failed) {
     end = failed;
   }
+  // A command that failed in front of the user is the user's to see; only
+  // a script's failure sets the status.
+  if (front_end.keys_from_terminal()) end.command_failed = false;
   if (program.dos_console) pc.console().finish();
   if (!front_end.finish_output()) {
     end.why = RunEnd::Why::OUTPUT_FAILED;

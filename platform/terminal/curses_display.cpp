@@ -95,12 +95,12 @@ bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& e
   // out, before the normal screen comes back, so that a terminal without an
   // alternate screen is left blank with the cursor at the top left.
   const std::string smkx = capability("smkx");
-  const bool private_modes = (capability("smcup") + smkx).find("\x1b[?") != std::string::npos;
-  const std::string save_modes = private_modes ? SAVE_MODES : "";
+  private_modes_ = (capability("smcup") + smkx).find("\x1b[?") != std::string::npos;
+  const std::string save_modes = private_modes_ ? SAVE_MODES : "";
   const std::string meta_mode = meta_mode_on ? META_ESCAPE_ON : "";
   guard.set_display_bytes(capability("sgr0") + capability("clear") + capability("cnorm") +
                               capability("rmkx") + capability("rmcup") +
-                              (private_modes ? RESTORE_MODES : ""),
+                              (private_modes_ ? RESTORE_MODES : ""),
                           save_modes + capability("smcup") + smkx + meta_mode,
                           // curses sends smcup itself with the first frame
                           save_modes + smkx + meta_mode);

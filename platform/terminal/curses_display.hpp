@@ -75,6 +75,9 @@ class CursesDisplay {
   // the shell meanwhile): everything is drawn again on the next frame.
   void resume();
   void beep();
+  // The terminal type's modes are xterm's private ones (CSI ? ...), which
+  // the terminal can be asked about.
+  bool speaks_private_modes() const { return private_modes_; }
 
  private:
   bool start(bool meta_escape, TerminalGuard& guard, std::string& error);
@@ -86,6 +89,7 @@ class CursesDisplay {
   std::string program_;
   std::string how_to_quit_;
   SpareRow spare_;
+  bool private_modes_ = false;
   std::unique_ptr<FrameBuffer> frame_;  // curses' output, sent a frame at a time
   screen* screen_ = nullptr;
   bool utf8_ = true;

@@ -3,6 +3,7 @@
 #include "platform/terminal/host_front_end.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/terminal/curses_display.hpp"
 #include "platform/terminal/key_reader.hpp"
 #include "platform/terminal/locale_charset.hpp"
+#include "platform/terminal/mode_query.hpp"
 #include "platform/terminal/terminal_guard.hpp"
 #include "platform/terminal/terminfo_keys.hpp"
 
@@ -33,6 +35,14 @@ int ms_until(Clock::time_point now, Clock::time_point t) {
   if (t <= now) return 0;
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
   return static_cast<int>(std::min<long long>((us + 999) / 1000, 60000));
+}
+
+// Whether two descriptors are the same terminal.
+bool same_terminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
 }
 
 }  // namespace
@@ -74,6 +84,8 @@ bool HostFrontEnd::start(std::string& error) {
                                    keys_from_terminal, *guard_, error);
     if (!display_) return false;
     if (keys_from_terminal) keys_->use_entry_keys(terminfo_keys());
+    if (keys_from_terminal && display_->speaks_private_modes() && same_terminal(IN_FD, OUT_FD))
+      ask_terminal_modes();
   } else {
     bytes_ = std::make_unique<ByteOutput>(OUT_FD, options_.standard_output_closed);
   }
@@ -82,6 +94,15 @@ bool HostFrontEnd::start(std::string& error) {
   away_ = !guard_->take();
   if (display_) display_->remember_modes();
   return true;
+}
+
+void HostFrontEnd::ask_terminal_modes() {
+  // In the foreground only: asking changes the terminal's settings.
+  if (!guard_->foreground()) return;
+  FoundModes found =
+      ask_modes(IN_FD, OUT_FD, guard_->wake_fd(), CHANGED_MODES, MODE_ANSWER_TIMEOUT);
+  guard_->set_found_modes(put_back_bytes(found));
+  keys_->put_back(std::move(found.typed));
 }
 
 HostFrontEnd::~HostFrontEnd() {
@@ -100,6 +121,10 @@ bool HostFrontEnd::finish_output() {
   if (!bytes_->failed()) bytes_->flush();
   if (bytes_->failed()) error_ = "standard output: " + bytes_->error();
   return !bytes_->failed();
+}
+
+bool HostFrontEnd::keys_from_terminal() const {
+  return keys_ && keys_->from_terminal();
 }
 
 void HostFrontEnd::beep() {
@@ -140,6 +165,7 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
 void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadline,
                                   bool end_throws) {
   std::vector<KeyCode> got;
+  keys_->take_early(got);
   Clock::time_point now = Clock::now();
   keys_->check_timeout(now, got);
   if (got.empty() && !keys_->ended()) {

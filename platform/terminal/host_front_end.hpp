@@ -1,6 +1,10 @@
 // The one real-terminal front end of both programs: standard input as the
 // PC's keyboard, standard output as its screen.
 //
+// A terminal that is both keyboard and screen is first asked how the
+// private modes the display changes are set (mode_query.hpp), so that those
+// it reports are put back as found; keys typed meanwhile are kept.
+//
 // Keyboard: a terminal is put into raw mode (terminal_guard.hpp) and its
 // bytes become PC keys (key_reader.hpp); a pipe or a file gives one key per
 // byte, when the program allows it. The end of input ends the input once
@@ -86,9 +90,14 @@ class HostFrontEnd : public FrontEnd {
   // output failed at any time.
   bool finish_output();
   const std::string& error() const { return error_; }
+  // The keys come from a terminal, not from a pipe or a file.
+  bool keys_from_terminal() const;
 
  private:
   bool start(std::string& error);
+  // Asks the terminal how its private modes are (mode_query.hpp), so that
+  // those it reports are put back as found; keys typed meanwhile are kept.
+  void ask_terminal_modes();
 
   // Handles the signals that came; throws InputEnded for a quit signal.
   void handle_signals();

@@ -16,7 +16,18 @@ void KeyReader::read_some(std::vector<KeyCode>& out) {
     end(out);  // end of file, or the terminal is gone
     return;
   }
-  for (ssize_t i = 0; i < n; ++i) {
+  add(bytes, static_cast<std::size_t>(n), out);
+}
+
+void KeyReader::take_early(std::vector<KeyCode>& out) {
+  if (early_.empty()) return;
+  const std::string bytes = std::move(early_);
+  early_.clear();
+  add(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out);
+}
+
+void KeyReader::add(const std::uint8_t* bytes, std::size_t n, std::vector<KeyCode>& out) {
+  for (std::size_t i = 0; i < n; ++i) {
     if (from_terminal_)
       parser_.add(bytes[i], out);
     else

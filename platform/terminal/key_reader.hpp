@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,11 @@ class KeyReader {
   // Reads what the descriptor has (it is readable, or has hung up) and
   // appends the keys completed.
   void read_some(std::vector<KeyCode>& out);
+  // Bytes already read from the descriptor by someone else (keys typed
+  // while the terminal was asked something): they come first.
+  void put_back(std::string bytes) { early_ += std::move(bytes); }
+  // Appends the keys of the bytes put back, once.
+  void take_early(std::vector<KeyCode>& out);
   // Milliseconds until a pending Esc is given up on (-1: none pending).
   int ms_until_timeout(Clock::time_point now) const;
   // Flushes what the parser holds once its time is up (or input ended).
@@ -41,6 +47,7 @@ class KeyReader {
 
  private:
   void end(std::vector<KeyCode>& out);
+  void add(const std::uint8_t* bytes, std::size_t n, std::vector<KeyCode>& out);
 
   int fd_;
   bool from_terminal_;
@@ -48,6 +55,7 @@ class KeyReader {
   KeyParser parser_;
   RedirectedKeys redirected_;
   Clock::time_point last_byte_{};
+  std::string early_;
 };
 
 }  // namespace platform::terminal

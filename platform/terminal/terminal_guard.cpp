@@ -37,6 +37,8 @@ int g_tty_count = 0;
 int g_display_fd = -1;
 char g_reset[256];
 volatile std::sig_atomic_t g_reset_length = 0;
+char g_found[256];
+volatile std::sig_atomic_t g_found_length = 0;
 char g_enter[256];
 volatile std::sig_atomic_t g_enter_length = 0;
 char g_first[256];
@@ -129,6 +131,7 @@ void restore_now() {
   const TtouHeld held;
   if (g_held) {
     write_display(g_reset, g_reset_length);
+    write_display(g_found, g_found_length);
     g_enter_due = 1;
   }
   g_held = 0;
@@ -257,6 +260,7 @@ TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
   add_tty(display_fd);
   g_display_fd = display_fd >= 0 && ::isatty(display_fd) ? display_fd : -1;
   g_reset_length = 0;
+  g_found_length = 0;
   g_quit = 0;
   g_resized = 0;
   g_continued = 0;
@@ -299,6 +303,7 @@ TerminalGuard::~TerminalGuard() {
   ::close(g_pipe[1]);
   g_pipe[0] = g_pipe[1] = -1;
   g_reset_length = 0;
+  g_found_length = 0;
   g_enter_length = 0;
   g_first_length = 0;
   g_tty_count = 0;
@@ -308,6 +313,10 @@ TerminalGuard::~TerminalGuard() {
 
 bool TerminalGuard::has_terminal() const {
   return g_tty_count > 0;
+}
+
+bool TerminalGuard::foreground() const {
+  return in_foreground();
 }
 
 bool TerminalGuard::take() {
@@ -342,6 +351,10 @@ void TerminalGuard::set_display_bytes(const std::string& leave, const std::strin
   keep(g_first, g_first_length, first);
   keep(g_reset, g_reset_length, leave);
   keep(g_enter, g_enter_length, enter);
+}
+
+void TerminalGuard::set_found_modes(const std::string& bytes) {
+  keep(g_found, g_found_length, bytes);
 }
 
 int TerminalGuard::wake_fd() const {

@@ -54,6 +54,9 @@ class TerminalGuard {
   bool installed() const { return installed_; }
   const std::string& error() const { return error_; }
   bool has_terminal() const;
+  // The process is in the foreground of its terminals (those that are not
+  // its controlling terminal always count as such).
+  bool foreground() const;
 
   // Keys one at a time without echo or line editing, and Ctrl-S, Ctrl-Q and
   // Ctrl-V as keys; Ctrl-C, Ctrl-\ and Ctrl-Z still send their signals; and
@@ -73,6 +76,9 @@ class TerminalGuard {
   // capabilities are known, before the first take().
   void set_display_bytes(const std::string& leave, const std::string& enter,
                          const std::string& first);
+  // Bytes written after the leave bytes each time, at most 255: what puts
+  // the modes the terminal reported back as they were found.
+  void set_found_modes(const std::string& bytes);
 
   // Readable when a signal came; drain() empties it.
   int wake_fd() const;

@@ -2,7 +2,9 @@
 #
 # tmux_setup makes a private tmux server (its own -L socket and a config
 # with no status line and no escape delay) and a temporary folder, which
-# also holds the programs' journal of writes, both removed on exit. tmux_start runs a command in a window of TMUX_COLS x
+# also holds the programs' journal of writes and state folder
+# (QORV_JOURNAL, XDG_STATE_HOME), both removed on exit.
+# tmux_start runs a command in a window of TMUX_COLS x
 # TMUX_ROWS (80x25 unless set) in the locale TMUX_LANG (C.UTF-8 unless set);
 # the helpers then type keys into it and read its screen. Every wait is
 # bounded: a screen that never shows what is awaited fails the test. A
@@ -22,8 +24,10 @@ tmux_setup() {
   TMUX_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qorv-e2e.XXXXXX")
   TMUX_SOCKET="qorv-e2e-$$-$RANDOM"
   printf 'set -g status off\nset -g escape-time 0\n' >"$TMUX_DIR/tmux.conf"
-  # The programs' journal of writes goes to the test's folder, never the user's.
-  export QORV_JOURNAL="$TMUX_DIR/journal"
+  # The programs' journal of writes, and any other state of theirs, go to the
+  # test's folder, never the user's.
+  export QORV_JOURNAL="$TMUX_DIR/journal" XDG_STATE_HOME="$TMUX_DIR/state"
+  unset QORV_JOURNAL_MAX
   trap tmux_cleanup EXIT
 }
 

@@ -169,8 +169,11 @@ fi
 # do, and the reason is told at exit.
 cp DATA.BIN data.before
 cp a.img image.before
+# The script ends with 2: its commands failed.
+status=0
 printf 'FWDATA.BIN\n0\n20\nWYFWA3\nWZ' |
-  QORV_JOURNAL="$work/DATA.BIN/journal" "$qorv3" >screen 2>err || fail "qorv3 with no journal"
+  QORV_JOURNAL="$work/DATA.BIN/journal" "$qorv3" >screen 2>err || status=$?
+[ $status = 2 ] || fail "qorv3 with no journal ended with $status"
 grep -q "An error (seek/read) has occurred" screen || fail "the file write did not fail"
 grep -q "Write fault!" screen || fail "the record write did not fail"
 grep -q "^qorv3: a write was not done: the journal of writes ($work/DATA.BIN/journal): " err ||

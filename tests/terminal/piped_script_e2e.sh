@@ -41,13 +41,20 @@ script_session() {
   printf 'FRa\202b\177c\nYZ'
 }
 
+# The exit status each script must end with: the session's commands include
+# two that fail (MISSING, drive A), so it ends as a failed script does.
+declare -A want_status=([start]=0 [session]=2)
+
 status=0
 for name in start session; do
   dir="$work/$name"
   mkdir "$dir"
   bytes_0_to_99 >"$dir/DATA.BIN"
+  got=0
   (cd "$dir" && "script_$name" | QORV_PRINTER="$dir/printer.txt" "$qorv3" >"$dir/screen.bin") ||
-    { echo "FAIL: $name: exit status $?"; status=1; continue; }
+    got=$?
+  [ "$got" = "${want_status[$name]}" ] ||
+    { echo "FAIL: $name: exit status $got, expected ${want_status[$name]}"; status=1; continue; }
   : >>"$dir/printer.txt"
   for out in screen.bin DATA.BIN printer.txt; do
     [ "$name" = start ] && [ "$out" != screen.bin ] && continue
@@ -61,5 +68,35 @@ for name in start session; do
     fi
   done
 done
-[ $status = 0 ] && echo "PASS: piped key scripts give the golden bytes"
+# A script ends with 0 only when no command failed, and with 2 after any
+# failure the program told, whatever came after it; the first failure on a
+# pipe does not end the script. Each case: the script, the status, and
+# QORV_JOURNAL for the run.
+jdir="$work/journal"
+mkdir -m 700 "$jdir"
+: >"$work/not-a-folder"
+status_cases=(
+  'FRDATA.BIN\n0\n10\nYZ|0|'"$jdir"
+  'FWDATA.BIN\n0\n10\nWYZ|0|'"$jdir"
+  'FRMISSING\nYZ|2|'"$jdir"
+  'FRMISSING\nnDATA.BIN\n0\n10\nYZ|2|'"$jdir"
+  'FWMISSING\nYZ|2|'"$jdir"
+  'FRDATA.BIN\n100\nYZ|2|'"$jdir"
+  'RA0\n  Z|2|'"$jdir"
+  'FRMISSING\nY|2|'"$jdir"
+  'FWDATA.BIN\n0\n10\nWYZ|2|'"$work/not-a-folder"
+)
+for c in "${status_cases[@]}"; do
+  keys=${c%%|*} rest=${c#*|}
+  want=${rest%%|*} journal=${rest#*|}
+  dir="$work/case"
+  rm -rf "$dir" && mkdir "$dir"
+  bytes_0_to_99 >"$dir/DATA.BIN"
+  got=0
+  # shellcheck disable=SC2059 # the keys are a printf format
+  (cd "$dir" && printf "$keys" | QORV_JOURNAL=$journal "$qorv3" >/dev/null 2>"$work/err") || got=$?
+  [ "$got" = "$want" ] || { echo "FAIL: '$keys' ended with $got, expected $want: $(cat "$work/err")"; status=1; }
+done
+
+[ $status = 0 ] && echo "PASS: piped key scripts give the golden bytes and the exit status"
 exit $status

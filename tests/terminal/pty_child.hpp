@@ -44,6 +44,17 @@ inline bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc);
 }
 
+// A new pseudo-terminal of 80x25: false (a failure added) when none can be
+// had.
+inline bool open_terminal(int& master, int& slave) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) == 0) return true;
+  ADD_FAILURE() << "openpty failed";
+  return false;
+}
+
 // Opens the front end on the child's standard input and output (a terminal
 // of 80x25 of type term, in the locale), runs body with it and the PC, then closes it and
 // exits with body's result.
@@ -78,13 +89,7 @@ inline ChildRun run_on_terminal(const std::function<int(Pc&, HostFrontEnd&)>& bo
   ChildRun run;
   int master = -1;
   int slave = -1;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty failed";
-    return run;
-  }
+  if (!open_terminal(master, slave)) return run;
   ::tcgetattr(slave, &run.before);
   const pid_t child = ::fork();
   if (child == 0) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real qorv3 driven by random key scripts on its standard input, as a
 # pipe drives it: every run ends by itself within its time limit with
-# status 0 (the end of a script ends the program as Z does), its output ends
-# with the exit sequence, and no file outside its folder is touched.
+# status 0 or 2 (2 when a command failed; the end of a script ends the
+# program as Z does), its output ends with the exit sequence, and no file outside its folder is touched.
 # Usage: random_scripts.sh QORV3 [RUNS [SEED]]  (RUNS 5000 is the full run)
 set -euo pipefail
 # The user's journal of writes is left alone.
@@ -35,7 +35,9 @@ for ((run = 1; run <= runs; run++)); do
   script >"$work/script"
   status=0
   timeout 20 "$qorv3" <"$work/script" >"$work/out" 2>"$work/err" || status=$?
-  if [ "$status" != 0 ]; then
+  # 2: a command of the script failed (a missing file, a record past the
+  # disk), which random keys often make; anything else is a fault.
+  if [ "$status" != 0 ] && [ "$status" != 2 ]; then
     echo "FAIL: run $run (seed $seed) ended with status $status; stderr: $(cat "$work/err")"
     cp "$work/script" "${TMPDIR:-/tmp}/qorv3-failed-script"
     echo "the script is in ${TMPDIR:-/tmp}/qorv3-failed-script"

@@ -170,8 +170,12 @@ tmux_wait_gone "SEG: 0x...."
 cd "$dir"
 python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) * 4)' >"$dir/rec.img"
 cp "$dir/rec.img" "$TMUX_DIR/rec.before"
+# Both records are refused: the script ends with 2, as a script whose
+# commands failed does.
+status=0
 printf 'WA65537\nkRA65537\nkZ' | QORV_DRIVE_A="$dir/rec.img" "$qorv3" >"$TMUX_DIR/rec.out" ||
-  fail "qorv3 failed on the record script"
+  status=$?
+[ $status = 2 ] || fail "qorv3 ended the record script with $status"
 cmp "$dir/rec.img" "$TMUX_DIR/rec.before" || fail "record 65537 changed the disk"
 grep -aq "Record not found" "$TMUX_DIR/rec.out" || fail "record 65537 was not refused"
 grep -aq "About to write" "$TMUX_DIR/rec.out" && fail "record 65537 was asked to be written"
