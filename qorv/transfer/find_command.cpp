@@ -208,21 +208,6 @@ void find_in_file(ProgramState& ps) {
 
 namespace {
 
-// How many of the n sectors from s on the drive has; sector s is there.
-unsigned sectors_there(platform::DiskService& disks, int drive, std::uint64_t s, unsigned n,
-                       unsigned sector_bytes) {
-  std::vector<std::uint8_t> one(sector_bytes);
-  unsigned there = 1;
-  while (there < n) {
-    const unsigned mid = there + (n - there + 1) / 2;
-    if (disks.read_sectors(drive, s + mid - 1, 1, one))
-      there = mid;
-    else
-      n = mid - 1;
-  }
-  return there;
-}
-
 // READ of the sectors from the hit's on, as many as the buffer from BUFF
 // ST, the drive and sector 65,535 allow; START @, XFER CT and BUFF ST are
 // left naming them.
@@ -233,7 +218,10 @@ void read_sectors_at(ProgramState& ps, int drive, unsigned sector_bytes, std::ui
   const auto fit = static_cast<unsigned>(std::min<std::uint64_t>(
       (BUFFER_BYTES - ps.sector_buffer_start) / sector_bytes, LAST_SECTOR + 1 - s));
   if (fit == 0) return show_error(ps, err::BUFFER_BOUNDARY);
-  const unsigned n = sectors_there(disks, drive, s, fit, sector_bytes);
+  const platform::Result<std::uint64_t> total = disks.sector_count(drive);
+  if (!total) return show_error(ps, disk_error_code(total.code()));
+  if (s >= *total) return show_error(ps, err::SECTOR_NOT_FOUND);
+  const auto n = static_cast<unsigned>(std::min<std::uint64_t>(fit, *total - s));
   ps.sector_start = static_cast<std::uint16_t>(s);
   ps.sector_count = static_cast<std::uint16_t>(n);
   panel_text(ps, PLACE_ROW, LABEL_COL, ps.command_panel->text_attr, "READING: %5u",
@@ -242,6 +230,8 @@ void read_sectors_at(ProgramState& ps, int drive, unsigned sector_bytes, std::ui
   if (const platform::Status st = disks.read_sectors(drive, s, n, bytes); !st)
     return show_error(ps, disk_error_code(st.code()));
   write_source(ps, ps.sector_buffer_start, bytes);
+  note_sector_read(ps, ps.sector_buffer_start, static_cast<std::uint32_t>(bytes.size()),
+                   ps.abs_drive[0], s, sector_bytes);
   active_slot(ps).top_byte =
       static_cast<std::uint16_t>(ps.sector_buffer_start + hit % sector_bytes);
 }

@@ -230,6 +230,11 @@ TEST_F(FindOnDrive, ReadsFromTheHitsSectorSoThatAWriteGoesBackThere) {
   EXPECT_EQ(ps.sector_buffer_start, 1000);
   EXPECT_EQ(active_slot(ps).top_byte, 1300);
   EXPECT_EQ(work_text(1300, 4), "MARK");
+  // What the read brought is where VALUES looks for a byte's sector.
+  EXPECT_EQ(ps.last_read.from, LastRead::From::SECTORS);
+  EXPECT_EQ(ps.last_read.first_sector, 5u);
+  EXPECT_EQ(ps.last_read.first, 1000u);
+  EXPECT_EQ(ps.last_read.count, 59u * 512);
 
   const Bytes before = read_file_bytes(dir.file("a.img"));
   set_work_byte(1300, 'W');
