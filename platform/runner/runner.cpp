@@ -16,12 +16,7 @@ namespace {
 RunEnd run_on(const Program& program, Pc& pc, terminal::HostFrontEnd& front_end) {
   if (program.dos_console) pc.console().set_output(front_end.console_output());
   pc.attach(&front_end);
-  RunEnd end;
-  try {
-    end = program.run(pc);
-  } catch (const RunEnd& failed) {
-    end = failed;
-  }
+  RunEnd end = run_until_end([&] { return program.run(pc); });
   if (program.dos_console) pc.console().finish();
   if (!front_end.finish_output()) {
     end.why = RunEnd::Why::OUTPUT_FAILED;

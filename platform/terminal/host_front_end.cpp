@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <utility>
 
 #include "platform/terminal/byte_output.hpp"
 #include "platform/terminal/curses_display.hpp"
@@ -108,7 +109,8 @@ void HostFrontEnd::beep() {
 
 void HostFrontEnd::handle_signals() {
   if (const int sig = TerminalGuard::quit_signal()) {
-    throw InputEnded{InputEnded::Why::INTERRUPTED, sig};
+    end_ = RunEnd{RunEnd::Why::INTERRUPTED, sig};
+    return;
   }
   if (TerminalGuard::take_continue() || away_) {
     // Continued after Ctrl-Z or a stop from outside, or in the background
@@ -129,8 +131,10 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
       // The screen cannot be seen: of what is typed, only the way out is
       // taken. A key script goes on as it is.
       if (options_.quit_key != 0 &&
-          ascii::upper(key_char(k)) == ascii::upper(static_cast<std::uint8_t>(options_.quit_key)))
-        throw InputEnded{InputEnded::Why::END_OF_INPUT};
+          ascii::upper(key_char(k)) == ascii::upper(static_cast<std::uint8_t>(options_.quit_key))) {
+        end_ = RunEnd{RunEnd::Why::END_OF_INPUT};
+        return;
+      }
       continue;
     }
     pc.keys.push(k);
@@ -138,7 +142,7 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
 }
 
 void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadline,
-                                  bool end_throws) {
+                                  bool input_can_end) {
   std::vector<KeyCode> got;
   Clock::time_point now = Clock::now();
   keys_->check_timeout(now, got);
@@ -159,10 +163,10 @@ void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadl
     keys_->check_timeout(Clock::now(), got);
   }
   take_keys(pc, got);
-  if (end_throws && keys_->ended() && pc.keys.empty()) {
+  if (!end_ && input_can_end && keys_->ended() && pc.keys.empty()) {
     // A terminal that ends its input has gone away, as on a hangup.
-    if (keys_->from_terminal()) throw InputEnded{InputEnded::Why::HANGUP, SIGHUP};
-    throw InputEnded{InputEnded::Why::END_OF_INPUT};
+    end_ = keys_->from_terminal() ? RunEnd{RunEnd::Why::HANGUP, SIGHUP}
+                                  : RunEnd{RunEnd::Why::END_OF_INPUT};
   }
 }
 
@@ -174,7 +178,7 @@ bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
       bytes_->flush();
       next_frame_ = now + FRAME;
     }
-    if (bytes_->failed()) throw InputEnded{InputEnded::Why::OUTPUT_FAILED};
+    if (bytes_->failed()) end_ = RunEnd{RunEnd::Why::OUTPUT_FAILED};
     return false;
   }
   if (away_) return false;  // the screen is the shell's
@@ -186,36 +190,44 @@ bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
   return false;
 }
 
-void HostFrontEnd::wait_for_key(Pc& pc) {
+std::optional<RunEnd> HostFrontEnd::wait_for_key(Pc& pc) {
   // What the last key changed is shown at once; what comes while waiting
   // (a resize, a continue) keeps to the frame pace.
   bool key_frame = true;
   while (pc.keys.empty()) {
     handle_signals();
+    if (end_) return std::exchange(end_, std::nullopt);
     const bool frame_to_come = show(pc, true, key_frame);
+    if (end_) return std::exchange(end_, std::nullopt);
     key_frame = false;
     wait_for_input(pc, frame_to_come ? std::optional(next_frame_) : std::nullopt, true);
+    if (end_) return std::exchange(end_, std::nullopt);
   }
   handle_signals();
+  return std::exchange(end_, std::nullopt);
 }
 
-void HostFrontEnd::poll(Pc& pc) {
+std::optional<RunEnd> HostFrontEnd::poll(Pc& pc) {
   handle_signals();
   // A program that polls goes on when redirected input has ended, as a DOS
   // program finds no key waiting; a terminal that is gone ends it.
-  wait_for_input(pc, Clock::now(), keys_->from_terminal());
-  show(pc, false);
+  if (!end_) wait_for_input(pc, Clock::now(), keys_->from_terminal());
+  if (!end_) show(pc, false);
+  return std::exchange(end_, std::nullopt);
 }
 
-void HostFrontEnd::idle(Pc& pc, int ms) {
+std::optional<RunEnd> HostFrontEnd::idle(Pc& pc, int ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     handle_signals();
+    if (end_) break;
     const bool frame_to_come = show(pc, true);
-    if (!pc.keys.empty() || keys_->ended() || Clock::now() >= deadline) return;
+    if (end_ || !pc.keys.empty() || keys_->ended() || Clock::now() >= deadline) break;
     wait_for_input(pc, frame_to_come ? std::min(deadline, next_frame_) : deadline,
                    keys_->from_terminal());
+    if (end_) break;
   }
+  return std::exchange(end_, std::nullopt);
 }
 
 }  // namespace platform::terminal

@@ -70,7 +70,7 @@ TEST(RunEnd, FailRunThrowsAFailedEnd) {
 }
 
 TEST(RunEnd, InputThatEndedEndsTheRunForTheSameReason) {
-  const RunEnd end = run_end_of(InputEnded{InputEnded::Why::INTERRUPTED, 15});
+  const RunEnd end = run_until_end([]() -> RunEnd { end_run(RunEnd{Why::INTERRUPTED, 15}); });
   EXPECT_EQ(end.why, Why::INTERRUPTED);
   EXPECT_EQ(exit_status(end), 143);
 }
