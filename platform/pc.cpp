@@ -5,8 +5,8 @@
 
 namespace platform {
 
-Pc::Pc(std::unique_ptr<Clock> clock, Devices devices)
-    : devices(std::move(devices)), clock_(std::move(clock)) {
+Pc::Pc(std::unique_ptr<Clock> clock, Devices host_devices)
+    : devices(std::move(host_devices)), clock_(std::move(clock)) {
   video.set_mode(MODE_CO80);
   update_tick_count();
 }

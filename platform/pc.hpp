@@ -51,7 +51,7 @@ class FrontEnd {
 class Pc : public ConsoleHost {
  public:
   explicit Pc(std::unique_ptr<Clock> clock = std::make_unique<HostClock>(),
-              Devices devices = Devices());
+              Devices host_devices = Devices());
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
   ~Pc();

@@ -59,7 +59,7 @@ struct ViewSlot {
 };
 
 struct ProgramState {
-  explicit ProgramState(platform::Pc& pc) : pc(pc), kit(pc) {}
+  explicit ProgramState(platform::Pc& on) : pc(on), kit(on) {}
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
