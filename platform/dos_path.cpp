@@ -18,7 +18,9 @@ namespace {
 constexpr char32_t INVALID = 0xFFFFFFFF;
 
 // The code point at s[i] (moving i past it), or INVALID for a byte that
-// starts no well-formed UTF-8 sequence (i moves past that byte).
+// starts no well-formed UTF-8 sequence (i moves past that byte). The bytes
+// and ranges are those of Unicode's well-formed UTF-8 (Table 3-7).
+// NOLINTBEGIN(readability-magic-numbers)
 char32_t decode_utf8(std::string_view s, std::size_t& i) {
   const auto b = static_cast<unsigned char>(s[i++]);
   if (b < 0x80) return b;
@@ -35,6 +37,7 @@ char32_t decode_utf8(std::string_view s, std::size_t& i) {
   i += static_cast<std::size_t>(more);
   return u;
 }
+// NOLINTEND(readability-magic-numbers)
 
 bool valid_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();)
@@ -43,13 +46,15 @@ bool valid_utf8(std::string_view s) {
 }
 
 // The lower-case partner of the capital letters CP437 has: ASCII, Latin-1
-// (without the multiplication sign) and Greek.
+// (without the multiplication sign) and Greek, at their Unicode code points.
+// NOLINTBEGIN(readability-magic-numbers)
 char32_t fold_case(char32_t u) {
   if (u >= 'A' && u <= 'Z') return u + 0x20;
   if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return u + 0x20;
   if (u >= 0x391 && u <= 0x3A9 && u != 0x3A2) return u + 0x20;
   return u;
 }
+// NOLINTEND(readability-magic-numbers)
 
 std::string upper_ascii(std::string s) {
   for (char& c : s) c = ascii::upper(c);

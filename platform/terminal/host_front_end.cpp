@@ -33,7 +33,9 @@ constexpr int AWAY_CHECK_MS = 200;
 int ms_until(Clock::time_point now, Clock::time_point t) {
   if (t <= now) return 0;
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
-  return static_cast<int>(std::min<long long>((us + 999) / 1000, 60000));
+  constexpr long long US_PER_MS = 1000;
+  constexpr long long LONGEST_MS = 60000;  // a wait is looked at again after a minute
+  return static_cast<int>(std::min<long long>((us + US_PER_MS - 1) / US_PER_MS, LONGEST_MS));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ std::uint16_t sector_field(ProgramState& ps, int row, std::string_view label, st
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): its dialogue and its loop are still one
 void sector_transfer(ProgramState& ps, TransferDirection direction) {
   const bool read = direction == TransferDirection::READ;
   const std::uint8_t panel_attr = ps.command_panel->text_attr;
