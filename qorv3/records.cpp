@@ -59,7 +59,7 @@ bool enter_record_number(TerminalState& s) {
 // Asks for the drive; false when the key names no drive A..F.
 bool ask_drive(TerminalState& s, const char* prompt) {
   move_cursor(s, DRIVE_ROW, PROMPT_COL);
-  print(s, prompt);
+  print_to_row_end(s, prompt);
   s.command_key = wait_key(s);
   std::uint8_t key = s.command_key;
   if (key > 'Z') key = static_cast<std::uint8_t>(key - 32);
@@ -98,9 +98,9 @@ void show_disk_error(TerminalState& s, int status) {
 
 void write_record(TerminalState& s) {
   for (;;) {
-    if (!ask_drive(s, "Write to drive (letter only): \x1b[K")) break;
+    if (!ask_drive(s, "Write to drive (letter only): ")) break;
     move_cursor(s, RECORD_ROW, PROMPT_COL);
-    print(s, "logical record number: \x1b[K");
+    print_to_row_end(s, "logical record number: ");
     if (!enter_record_number(s)) break;
     if (s.record_number < 0) continue;
     move_cursor(s, QUESTION_ROW, PROMPT_COL);
@@ -118,9 +118,9 @@ void write_record(TerminalState& s) {
 
 void read_record(TerminalState& s) {
   for (;;) {
-    if (!ask_drive(s, "Read from drive (letter only): \x1b[K")) break;
+    if (!ask_drive(s, "Read from drive (letter only): ")) break;
     move_cursor(s, RECORD_ROW, PROMPT_COL);
-    print(s, "Logical record number: \x1b[K");
+    print_to_row_end(s, "Logical record number: ");
     if (!enter_record_number(s)) break;
     if (s.record_number < 0) continue;
     move_cursor(s, QUESTION_ROW, PROMPT_COL);

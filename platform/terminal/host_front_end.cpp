@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <utility>
 
@@ -16,7 +15,6 @@
 #include "platform/terminal/key_reader.hpp"
 #include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/terminal_guard.hpp"
-#include "platform/terminal/terminfo_keys.hpp"
 
 namespace platform::terminal {
 
@@ -69,14 +67,13 @@ bool HostFrontEnd::start(std::string& error) {
   }
   keys_ = std::make_unique<KeyReader>(IN_FD, keys_from_terminal);
   // Typed characters are in the locale's character set.
-  std::setlocale(LC_CTYPE, "");
-  if (const auto charset = locale_byte_charset(); charset && keys_from_terminal)
-    keys_->use_byte_charset(*charset);
+  const TerminalLocale locale = take_locale();
+  if (locale.byte_charset && keys_from_terminal) keys_->use_byte_charset(*locale.byte_charset);
   if (screen_on_terminal) {
     display_ = CursesDisplay::open(options_.program, options_.how_to_quit, options_.spare_row,
-                                   keys_from_terminal, *guard_, error);
+                                   keys_from_terminal, locale, *guard_, error);
     if (!display_) return false;
-    if (keys_from_terminal) keys_->use_entry_keys(terminfo_keys());
+    if (keys_from_terminal) keys_->use_entry_keys(display_->entry_keys());
   } else {
     bytes_ = std::make_unique<ByteOutput>(OUT_FD, options_.standard_output_closed);
   }
