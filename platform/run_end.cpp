@@ -6,6 +6,10 @@ void end_run(RunEnd end) {
   throw std::move(end);
 }
 
+void interrupt_run(int signal) {
+  end_run(RunEnd{RunEnd::Why::INTERRUPTED, signal});
+}
+
 void fail_run(std::string message) {
   end_run(RunEnd{RunEnd::Why::FAILED, 0, std::move(message), ""});
 }

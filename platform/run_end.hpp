@@ -32,11 +32,14 @@ struct RunEnd {
 };
 
 // Ends the run here, for the reason and with the status `end` gives: the
-// one throw of a RunEnd. A run that is to end with status N for a signal N -
-// 128 ends with end_run(RunEnd{RunEnd::Why::INTERRUPTED, N - 128}).
+// one throw of a RunEnd.
 [[noreturn]] void end_run(RunEnd end);
 
-// Ends the run where the program cannot go on, with a failed end.
+// Ends the run here as a quit signal does: exit status 128 + signal.
+[[noreturn]] void interrupt_run(int signal);
+
+// Ends the run where the program cannot go on, with a failed end: exit
+// status 1 and the message on standard error.
 [[noreturn]] void fail_run(std::string message);
 
 // The end that body returns, or the one thrown by end_run while it ran.

@@ -50,36 +50,48 @@ reach_of() {
 }
 for layer in "${layers[@]}"; do reach[$layer]=$(reach_of "$layer"); done
 
-# The layer of a file or an include path; nothing for a file in no row.
+# In `layer`, the layer of a file or an include path; nothing for a file in
+# no row. (No subshells: the test looks at a couple of thousand includes.)
 layer_of() {
   local pattern
   for pattern in "${!pattern_of[@]}"; do
     # shellcheck disable=SC2053 # the pattern is a glob
-    [[ $1 == $pattern ]] && { echo "${pattern_of[$pattern]}"; return; }
+    if [[ $1 == $pattern ]]; then
+      layer=${pattern_of[$pattern]}
+      return
+    fi
   done
-  echo "${folder_of[$(dirname "$1")]:-}"
+  layer=${folder_of[${1%/*}]:-}
 }
 
 files=0
 bad=0
-while IFS= read -r file; do
+declare -A file_layer=()
+mapfile -t sources < <(find platform qorv qorv3 -name '*.cpp' -o -name '*.hpp' | sort)
+for file in "${sources[@]}"; do
   files=$((files + 1))
-  from=$(layer_of "$file")
-  [ -n "$from" ] || { echo "$file: in no layer of $table"; bad=$((bad + 1)); continue; }
-  while IFS= read -r inc; do
-    to=$(layer_of "$inc")
-    [ "$to" = "$from" ] && continue
-    if [ -z "$to" ]; then
-      echo "$file includes $inc: in no layer of $table"
-      bad=$((bad + 1))
-      continue
-    fi
-    case ${reach[$from]} in
-      *" $to "*) ;;
-      *) echo "$file includes $inc: $from may not include $to"; bad=$((bad + 1)) ;;
-    esac
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find platform qorv qorv3 -name '*.cpp' -o -name '*.hpp' | sort)
+  layer_of "$file"
+  file_layer[$file]=$layer
+  [ -n "$layer" ] || { echo "$file: in no layer of $table"; bad=$((bad + 1)); }
+done
+# Every quoted include, as FILE:PATH, read in one pass.
+while IFS=: read -r file inc; do
+  from=${file_layer[$file]}
+  [ -n "$from" ] || continue
+  layer_of "$inc"
+  to=$layer
+  [ "$to" = "$from" ] && continue
+  if [ -z "$to" ]; then
+    echo "$file includes $inc: in no layer of $table"
+    bad=$((bad + 1))
+    continue
+  fi
+  case ${reach[$from]} in
+    *" $to "*) ;;
+    *) echo "$file includes $inc: $from may not include $to"; bad=$((bad + 1)) ;;
+  esac
+done < <(grep -H -o -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"' "${sources[@]}" |
+           sed 's/:[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)"$/:\1/')
 
 [ "$files" -gt 0 ] || { echo "no sources found"; exit 1; }
 [ "$bad" -eq 0 ] || exit 1
