@@ -69,6 +69,8 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t u) {
   return std::nullopt;
 }
 
+// The lead and continuation bytes of UTF-8 (RFC 3629).
+// NOLINTBEGIN(readability-magic-numbers)
 std::string utf8_encode(char32_t u) {
   std::string s;
   if (u < 0x80) {
@@ -88,5 +90,6 @@ std::string utf8_encode(char32_t u) {
   }
   return s;
 }
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace platform

@@ -21,6 +21,9 @@
 namespace platform {
 namespace {
 
+// The boot sector up to its bytes-per-sector field (offsets 11-12).
+constexpr std::size_t BOOT_HEAD_BYTES = 13;
+
 using Fd = journal::UniqueFd;
 
 // An image or device as its drive sees it.
@@ -67,7 +70,7 @@ Result<Geometry> probe(int fd, std::uint64_t base) {
                                               std::to_string(g.sector_size)};
   } else if (S_ISREG(st.st_mode)) {
     total = static_cast<std::uint64_t>(st.st_size);
-    std::uint8_t head[13] = {};
+    std::uint8_t head[BOOT_HEAD_BYTES] = {};
     const ssize_t got = base < total ? ::pread(fd, head, sizeof head, static_cast<off_t>(base)) : 0;
     if (got < 0) return host_failure(HostStep::READ, "cannot read", errno);
     g.sector_size = boot_sector_size(std::span<const std::uint8_t>(head, static_cast<size_t>(got)));
@@ -193,7 +196,7 @@ std::string drive_variable(int drive) {
 }
 
 unsigned boot_sector_size(std::span<const std::uint8_t> first_bytes) {
-  if (first_bytes.size() < 13) return 512;
+  if (first_bytes.size() < BOOT_HEAD_BYTES) return 512;
   const unsigned v = first_bytes[11] | (unsigned{first_bytes[12]} << 8);
   return (v == 512 || v == 1024 || v == 2048 || v == 4096) ? v : 512;
 }

@@ -11,15 +11,21 @@
 
 #include "platform/cp437.hpp"
 #include "platform/folder_memory.hpp"
+#include "platform/journal/fnv_hash.hpp"
 #include "platform/keyboard.hpp"
 
 namespace platform {
 namespace {
 
 constexpr char32_t INVALID = 0xFFFFFFFF;
+// Past the last code point: where the values that stand for bytes that are
+// not UTF-8 start.
+constexpr char32_t PAST_CODE_POINTS = 0x110000;
 
 // The code point at s[i] (moving i past it), or INVALID for a byte that
-// starts no well-formed UTF-8 sequence (i moves past that byte).
+// starts no well-formed UTF-8 sequence (i moves past that byte). The bytes
+// and ranges are those of Unicode's well-formed UTF-8 (Table 3-7).
+// NOLINTBEGIN(readability-magic-numbers)
 char32_t decode_utf8(std::string_view s, std::size_t& i) {
   const auto b = static_cast<unsigned char>(s[i++]);
   if (b < 0x80) return b;
@@ -36,6 +42,7 @@ char32_t decode_utf8(std::string_view s, std::size_t& i) {
   i += static_cast<std::size_t>(more);
   return u;
 }
+// NOLINTEND(readability-magic-numbers)
 
 bool valid_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();)
@@ -44,13 +51,15 @@ bool valid_utf8(std::string_view s) {
 }
 
 // The lower-case partner of the capital letters CP437 has: ASCII, Latin-1
-// (without the multiplication sign) and Greek.
+// (without the multiplication sign) and Greek, at their Unicode code points.
+// NOLINTBEGIN(readability-magic-numbers)
 char32_t fold_case(char32_t u) {
   if (u >= 'A' && u <= 'Z') return u + 0x20;
   if (u >= 0xC0 && u <= 0xDE && u != 0xD7) return u + 0x20;
   if (u >= 0x391 && u <= 0x3A9 && u != 0x3A2) return u + 0x20;
   return u;
 }
+// NOLINTEND(readability-magic-numbers)
 
 // The unit at s[i] (moving i past it) as names are compared ignoring case:
 // a code point folded to lower case, or for a byte that is not UTF-8, a
@@ -58,7 +67,7 @@ char32_t fold_case(char32_t u) {
 char32_t folded_unit(std::string_view s, std::size_t& i) {
   const std::size_t start = i;
   const char32_t u = decode_utf8(s, i);
-  if (u == INVALID) return 0x110000 + static_cast<unsigned char>(s[start]);
+  if (u == INVALID) return PAST_CODE_POINTS + static_cast<unsigned char>(s[start]);
   return fold_case(u);
 }
 
@@ -128,10 +137,10 @@ bool same_name_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::size_t hash_ignoring_case(std::string_view name) {
-  std::uint64_t h = 0xCBF29CE484222325;  // FNV-1a over the folded units
+  std::uint64_t h = journal::FNV_OFFSET;  // FNV-1a over the folded units
   for (std::size_t i = 0; i < name.size();) {
     h ^= folded_unit(name, i);
-    h *= 0x100000001B3;
+    h *= journal::FNV_PRIME;
   }
   return static_cast<std::size_t>(h);
 }

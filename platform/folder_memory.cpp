@@ -15,8 +15,10 @@
 namespace platform {
 namespace {
 
+constexpr std::int64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
+
 std::int64_t nanoseconds(const timespec& t) {
-  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+  return std::int64_t{t.tv_sec} * NANOSECONDS_PER_SECOND + t.tv_nsec;
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ namespace {
 
 // Set 1 make codes by key row of the US layout.
 constexpr std::array<std::pair<const char*, std::uint8_t>, 4> LETTER_ROWS{{
-    {"1234567890-=", 2},
-    {"qwertyuiop[]", 16},
-    {"asdfghjkl;'`", 30},
-    {"zxcvbnm,./", 44},
+    {"1234567890-=", scan::TOP_ROW},
+    {"qwertyuiop[]", scan::Q_ROW},
+    {"asdfghjkl;'`", scan::A_ROW},
+    {"zxcvbnm,./", scan::Z_ROW},
 }};
 constexpr const char* SHIFTED_DIGITS = "!@#$%^&*()_+";  // the shifted top row
 constexpr const char* SHIFTED_ROW_2 = "{}";
@@ -41,22 +41,25 @@ std::uint8_t scan_for_char(std::uint8_t ch) {
       return scan::SPACE;
     case '\\':
     case '|':
-      return 43;
+      return scan::BACKSLASH;
     default:
       break;
   }
   int c = ch;
-  if (c >= 1 && c <= 26) c = 'a' + c - 1;  // Ctrl+letter
+  if (c >= 1 && c <= 'z' - 'a' + 1) c = 'a' + c - 1;  // Ctrl+letter
   if (c > ascii::DEL) return 0;
   const int lower = std::tolower(c);
   for (const auto& [row, first] : LETTER_ROWS) {
     const int i = index_in(row, lower);
     if (i >= 0) return static_cast<std::uint8_t>(first + i);
   }
-  if (int i = index_in(SHIFTED_DIGITS, c); i >= 0) return static_cast<std::uint8_t>(2 + i);
-  if (int i = index_in(SHIFTED_ROW_2, c); i >= 0) return static_cast<std::uint8_t>(26 + i);
-  if (int i = index_in(SHIFTED_ROW_3, c); i >= 0) return static_cast<std::uint8_t>(39 + i);
-  if (int i = index_in(SHIFTED_ROW_4, c); i >= 0) return static_cast<std::uint8_t>(51 + i);
+  if (int i = index_in(SHIFTED_DIGITS, c); i >= 0)
+    return static_cast<std::uint8_t>(scan::TOP_ROW + i);
+  if (int i = index_in(SHIFTED_ROW_2, c); i >= 0)
+    return static_cast<std::uint8_t>(scan::LEFT_BRACKET + i);
+  if (int i = index_in(SHIFTED_ROW_3, c); i >= 0)
+    return static_cast<std::uint8_t>(scan::SEMICOLON + i);
+  if (int i = index_in(SHIFTED_ROW_4, c); i >= 0) return static_cast<std::uint8_t>(scan::COMMA + i);
   return 0;
 }
 

@@ -45,6 +45,34 @@ constexpr std::uint8_t DOWN = 80;
 constexpr std::uint8_t PGDN = 81;
 constexpr std::uint8_t INS = 82;
 constexpr std::uint8_t DEL = 83;
+constexpr std::uint8_t BACKSLASH = 43;  // the \ | key
+// The keys of the letter rows: the top row (1 to =) from 2, Q to ] from
+// 16, A to ` from 30, Z to / from 44; {} are [], :"~ are ;'`, <>? are ,./.
+constexpr std::uint8_t TOP_ROW = 2;
+constexpr std::uint8_t Q_ROW = 16;
+constexpr std::uint8_t A_ROW = 30;
+constexpr std::uint8_t Z_ROW = 44;
+constexpr std::uint8_t LEFT_BRACKET = 26;
+constexpr std::uint8_t SEMICOLON = 39;
+constexpr std::uint8_t COMMA = 51;
+
+// Modified keys, which the BIOS gives without a character (its extended
+// codes): Shift, Ctrl and Alt with F1 to F10, Ctrl with the cursor keys,
+// Alt with the top row. Shift+Tab is Tab's own scan code without its
+// character.
+constexpr std::uint8_t SHIFT_F1 = 84;  // Shift+F1..F10 are 84..93
+constexpr std::uint8_t CTRL_F1 = 94;   // Ctrl+F1..F10 are 94..103
+constexpr std::uint8_t ALT_F1 = 104;   // Alt+F1..F10 are 104..113
+constexpr std::uint8_t CTRL_LEFT = 115;
+constexpr std::uint8_t CTRL_RIGHT = 116;
+constexpr std::uint8_t CTRL_END = 117;
+constexpr std::uint8_t CTRL_PGDN = 118;
+constexpr std::uint8_t CTRL_HOME = 119;
+constexpr std::uint8_t ALT_1 = 120;  // Alt+1..9 are 120..128
+constexpr std::uint8_t ALT_0 = 129;
+constexpr std::uint8_t ALT_MINUS = 130;
+constexpr std::uint8_t ALT_EQUALS = 131;
+constexpr std::uint8_t CTRL_PGUP = 132;
 }  // namespace scan
 
 // Control characters, as a key's character or a byte in a stream.
@@ -73,6 +101,7 @@ namespace keys {
 constexpr KeyCode ESC = make_key(scan::ESC, ascii::ESC);
 constexpr KeyCode BACKSPACE = make_key(scan::BACKSPACE, ascii::BACKSPACE);
 constexpr KeyCode TAB = make_key(scan::TAB, ascii::TAB);
+constexpr KeyCode SHIFT_TAB = make_key(scan::TAB, 0);
 constexpr KeyCode ENTER = make_key(scan::ENTER, ascii::CR);
 constexpr KeyCode SPACE = make_key(scan::SPACE, ' ');
 constexpr KeyCode F1 = make_key(scan::F1, 0);

@@ -2,8 +2,24 @@
 
 namespace platform {
 
+void end_run(RunEnd end) {
+  throw std::move(end);
+}
+
+void interrupt_run(int signal) {
+  end_run(RunEnd{RunEnd::Why::INTERRUPTED, signal});
+}
+
 void fail_run(std::string message) {
-  throw RunEnd{RunEnd::Why::FAILED, 0, std::move(message), ""};
+  end_run(RunEnd{RunEnd::Why::FAILED, 0, std::move(message), ""});
+}
+
+RunEnd run_until_end(const std::function<RunEnd()>& body) {
+  try {
+    return body();
+  } catch (const RunEnd& end) {
+    return end;
+  }
 }
 
 int exit_status(const RunEnd& end) {

@@ -28,7 +28,8 @@ void HostClock::wait_for_next_tick() {
   const std::uint32_t now = ticks();
   const auto next_ns = static_cast<std::int64_t>(tick_start_ns(std::uint64_t{now} + 1));
   std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(next_ns));
-  while (ticks() == now) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  constexpr std::chrono::microseconds LOOK_AGAIN{200};
+  while (ticks() == now) std::this_thread::sleep_for(LOOK_AGAIN);
 }
 
 }  // namespace platform

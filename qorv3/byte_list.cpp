@@ -34,7 +34,8 @@ void append_byte_line(std::string& out, int n, std::uint8_t b) {
     std::copy_n((*tables[k])[b].data(), BYTE_FORM_WIDTH, forms + 8 * k);
   out.append(forms, sizeof forms - 1);
   platform::append_decimal(out, n, 4);
-  out += " \x1b[0m";
+  out += ' ';
+  out += NORMAL_VIDEO;
 }
 
 std::string byte_line_text(int n, std::uint8_t b) {

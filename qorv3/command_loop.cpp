@@ -95,13 +95,11 @@ void command_loop(TerminalState& s) {
 }
 
 platform::RunEnd run_qorv3(TerminalState& s) {
-  platform::RunEnd end;
-  try {
+  platform::RunEnd end = platform::run_until_end([&] {
     start_up(s);
     command_loop(s);
-  } catch (const platform::InputEnded& e) {
-    end = platform::run_end_of(e);
-  }
+    return platform::RunEnd{};
+  });
   move_cursor(s, 1, 1);
   clear_screen(s);
   end.printer_failure = s.printer_failure;

@@ -159,10 +159,10 @@ void read_file(TerminalState& s) {
   for (;;) {
     clear_screen(s);
     move_cursor(s, DIALOGUE_ROW, DIALOGUE_COL);
-    print(s, "\nFile to read: \x1b[K");
+    print_to_row_end(s, "\nFile to read: ");
     enter_file_name(s);
     run_pass(s, platform::FileAccess::READ);
-    print(s, "\nExit to the command level (<Y>es)?\x1b[K");
+    print_to_row_end(s, "\nExit to the command level (<Y>es)?");
     if (wait_key(s) == 'Y') break;
   }
   restore_main_screen(s, 0);

@@ -12,11 +12,13 @@ bool is_space(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+constexpr int NOT_A_DIGIT = 99;  // larger than the digits of any base
+
 int digit_value(int c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
+  return NOT_A_DIGIT;
 }
 
 // Skips white space; gives the first other character (already taken).

@@ -34,8 +34,16 @@ constexpr int FILE_ACCESS_ROW = 15;
 constexpr int FILE_ACCESS_COLUMN = 56;
 constexpr int FILE_ACCESS_VALUE_COLUMN = 69;  // after "File access: "
 
-const char* file_access_field(const TerminalState& s) {
-  return s.file_access != 0 ? "\x1b[0m O N " : "\x1b[7m OFF \x1b[0m";
+// The field's text: ON in normal video, OFF in reverse video.
+void print_file_access_field(TerminalState& s) {
+  if (s.file_access != 0) {
+    print(s, NORMAL_VIDEO);
+    print(s, " O N ");
+  } else {
+    print(s, REVERSE_VIDEO);
+    print(s, " OFF ");
+    print(s, NORMAL_VIDEO);
+  }
 }
 
 }  // namespace
@@ -71,19 +79,21 @@ void draw_frame(TerminalState& s) {
     print(s, t.text);
   }
   move_cursor(s, INPUT_TYPE_ROW, INPUT_TYPE_COLUMN);
-  print(s, "\x1b[7mInput is: ");
+  print(s, REVERSE_VIDEO);
+  print(s, "Input is: ");
   print(s, status_name(s.input_type));
   print(s, NORMAL_VIDEO);
   move_cursor(s, VERSION_ROW, VERSION_COLUMN);
   print(s, " QORV Version 3.0 ");
   move_cursor(s, FILE_ACCESS_ROW, FILE_ACCESS_COLUMN);
   print(s, "File access: ");
-  print(s, file_access_field(s));
+  print_file_access_field(s);
 }
 
 void show_input_type(TerminalState& s) {
   move_cursor(s, INPUT_TYPE_ROW, INPUT_TYPE_COLUMN);
-  print(s, "Input is: \x1b[7m");
+  print(s, "Input is: ");
+  print(s, REVERSE_VIDEO);
   print(s, status_name(s.input_type));
   print(s, NORMAL_VIDEO);
 }
@@ -113,7 +123,7 @@ void change_input_type(TerminalState& s) {
 void toggle_file_access(TerminalState& s) {
   s.file_access = s.file_access != 0 ? 0 : 1;
   move_cursor(s, FILE_ACCESS_ROW, FILE_ACCESS_VALUE_COLUMN);
-  print(s, file_access_field(s));
+  print_file_access_field(s);
 }
 
 void restore_main_screen(TerminalState& s, int first) {
@@ -126,7 +136,8 @@ void restore_main_screen(TerminalState& s, int first) {
 
 void start_up(TerminalState& s) {
   reset_state(s);
-  print(s, "\x1b[0m\x1b[2J");
+  print(s, NORMAL_VIDEO);
+  clear_screen(s);
   draw_frame(s);
 }
 

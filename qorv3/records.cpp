@@ -1,6 +1,7 @@
 // Record dialogues and DOS disk error messages; rows and columns from 1.
 #include "qorv3/records.hpp"
 
+#include <array>
 #include <limits>
 #include <span>
 
@@ -14,7 +15,27 @@ namespace {
 
 constexpr int DRIVE_ROW = 6, RECORD_ROW = 8, QUESTION_ROW = 12, MESSAGE_ROW = 20;
 constexpr int PROMPT_COL = 10;
-constexpr int RECORD_NOT_FOUND = 8;  // the failure status of a record past the disk
+constexpr std::uint8_t DRIVES = 6;  // A to F
+
+// The message of each failure status of the absolute disk read and write
+// (the DOS device error codes 0 to 12).
+constexpr std::array<const char*, 13> DISK_ERROR_MESSAGES{
+    "Disk write protected!",     // write protected
+    "Disk I/O error!",           // unknown unit
+    "Disk not ready!",           // not ready
+    "Disk I/O error!",           // unknown command
+    "Data error!",               // data (CRC) error
+    "Disk I/O error!",           // bad request length
+    "Seek error!",               // seek error
+    "Disk I/O error!",           // unknown media
+    "Record not found",          // sector not found
+    "Disk I/O error!",           // out of paper
+    "Write fault!",              // write fault
+    "Disk I/O error!",           // read fault
+    "Unidentified disk error!",  // general failure
+};
+static_assert(DISK_ERROR_MESSAGES.size() ==
+              static_cast<std::size_t>(platform::DosError::GENERAL_FAILURE) + 1);
 
 // Reads the record number as enter_number does ("%d", low 16 bits kept).
 // A number past 16 bits names no record: it is refused with the message of
@@ -28,7 +49,7 @@ bool enter_record_number(TerminalState& s) {
   }
   if (v > std::numeric_limits<std::uint16_t>::max() ||
       v < std::numeric_limits<std::int16_t>::min()) {
-    show_disk_error(s, RECORD_NOT_FOUND);
+    show_disk_error(s, static_cast<int>(platform::DosError::SECTOR_NOT_FOUND));
     return false;
   }
   s.record_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
@@ -38,12 +59,12 @@ bool enter_record_number(TerminalState& s) {
 // Asks for the drive; false when the key names no drive A..F.
 bool ask_drive(TerminalState& s, const char* prompt) {
   move_cursor(s, DRIVE_ROW, PROMPT_COL);
-  print(s, prompt);
+  print_to_row_end(s, prompt);
   s.command_key = wait_key(s);
   std::uint8_t key = s.command_key;
   if (key > 'Z') key = static_cast<std::uint8_t>(key - 32);
   const auto d = static_cast<std::uint8_t>(key - 'A');
-  if (d > 5) return false;
+  if (d >= DRIVES) return false;
   print(s, std::string(1, static_cast<char>('A' + d)));
   s.drive = d;
   return true;
@@ -64,36 +85,13 @@ int failure_status(const platform::Status& st) {
 }
 
 const char* disk_error_message(int status) {
-  switch (status) {
-    case 0:
-      return "Disk write protected!";
-    case 2:
-      return "Disk not ready!";
-    case 4:
-      return "Data error!";
-    case 6:
-      return "Seek error!";
-    case 8:
-      return "Record not found";
-    case 10:
-      return "Write fault!";
-    case 12:
-      return "Unidentified disk error!";
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 11:
-      return "Disk I/O error!";
-    default:
-      return "";
-  }
+  if (status < 0 || static_cast<std::size_t>(status) >= DISK_ERROR_MESSAGES.size()) return "";
+  return DISK_ERROR_MESSAGES[static_cast<std::size_t>(status)];
 }
 
 void show_disk_error(TerminalState& s, int status) {
   s.command_failed = true;
-  if (status < 0 || status > 12) return;
+  if (*disk_error_message(status) == '\0') return;
   move_cursor(s, MESSAGE_ROW, PROMPT_COL);
   print(s, disk_error_message(status));
   wait_key(s);
@@ -101,9 +99,9 @@ void show_disk_error(TerminalState& s, int status) {
 
 void write_record(TerminalState& s) {
   for (;;) {
-    if (!ask_drive(s, "Write to drive (letter only): \x1b[K")) break;
+    if (!ask_drive(s, "Write to drive (letter only): ")) break;
     move_cursor(s, RECORD_ROW, PROMPT_COL);
-    print(s, "logical record number: \x1b[K");
+    print_to_row_end(s, "logical record number: ");
     if (!enter_record_number(s)) break;
     if (s.record_number < 0) continue;
     move_cursor(s, QUESTION_ROW, PROMPT_COL);
@@ -121,9 +119,9 @@ void write_record(TerminalState& s) {
 
 void read_record(TerminalState& s) {
   for (;;) {
-    if (!ask_drive(s, "Read from drive (letter only): \x1b[K")) break;
+    if (!ask_drive(s, "Read from drive (letter only): ")) break;
     move_cursor(s, RECORD_ROW, PROMPT_COL);
-    print(s, "Logical record number: \x1b[K");
+    print_to_row_end(s, "Logical record number: ");
     if (!enter_record_number(s)) break;
     if (s.record_number < 0) continue;
     move_cursor(s, QUESTION_ROW, PROMPT_COL);

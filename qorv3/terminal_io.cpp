@@ -33,7 +33,7 @@ void move_cursor(TerminalState& s, int row, int col) {
 }
 
 void clear_screen(TerminalState& s) {
-  print(s, "\x1b[2J");
+  print(s, CLEAR_SCREEN);
 }
 
 void print_to_row_end(TerminalState& s, std::string_view text) {

@@ -18,6 +18,7 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 constexpr std::string_view ERASE_TO_ROW_END = "\x1b[K";
 constexpr std::string_view REVERSE_VIDEO = "\x1b[7m";
 constexpr std::string_view NORMAL_VIDEO = "\x1b[0m";
+constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";  // the cursor stays
 
 // The row of the prompts and of the messages that answer them.
 constexpr int PROMPT_ROW = 24;

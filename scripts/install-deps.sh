@@ -16,6 +16,8 @@ base=(
   g++
   clang
   libclang-rt-dev
+  clang-tidy
+  clang-format
   pkg-config
   libncurses-dev
   libgtest-dev

@@ -3,7 +3,9 @@
 # with warnings as errors, and runs it in each: a debug build with gcc, a
 # debug build with clang under AddressSanitizer and UBSan, and a release
 # build with gcc (the system's c++), which builds the benchmarks too. The
-# end-to-end tests drive the real programs in tmux.
+# end-to-end tests drive the real programs in tmux. After the debug build,
+# clang-tidy looks at the product's sources (scripts/tidy.sh); the format
+# check is one of the tests.
 #
 # No test reads or writes the user's own state: ctest gives every test a
 # state folder in the build (tests/CMakeLists.txt, qorv_own_state). This
@@ -59,6 +61,10 @@ for variant in debug clang-asan gcc-release; do
   echo "== $variant build"
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
+  if [ "$variant" = debug ]; then
+    echo "== clang-tidy"
+    bash scripts/tidy.sh "$dir" "$jobs"
+  fi
   echo "== $variant tests"
   if [ "$variant" = debug ]; then
     plant_torn_journal "$fake_home" "$dir/bin/qorv3" "$dir/bin/qorv"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/pc.hpp"
+#include "platform/console/console_host.hpp"
 
 namespace platform {
 namespace {
@@ -68,18 +68,18 @@ void AnsiDriver::feed(std::string_view bytes) {
         } else if (byte == ESC) {
           mode_ = Mode::ESCAPE;
         } else if (byte == '\r') {
-          pc_.video.set_cursor(pc_.video.cursor_row(), 0);
+          host_.screen().set_cursor(host_.screen().cursor_row(), 0);
           wrap_pending_ = false;
         } else if (byte == '\n') {
           line_feed();
         } else if (byte == '\b') {
           if (wrap_pending_) {
             wrap_pending_ = false;
-          } else if (pc_.video.cursor_col() > 0) {
-            pc_.video.set_cursor(pc_.video.cursor_row(), pc_.video.cursor_col() - 1);
+          } else if (host_.screen().cursor_col() > 0) {
+            host_.screen().set_cursor(host_.screen().cursor_row(), host_.screen().cursor_col() - 1);
           }
         } else if (byte == '\a') {
-          pc_.beep();
+          host_.beep();
         }
         break;
       case Mode::ESCAPE:
@@ -109,7 +109,7 @@ void AnsiDriver::feed(std::string_view bytes) {
 }
 
 void AnsiDriver::put_run(std::string_view run) {
-  Video& video = pc_.video;
+  Video& video = host_.screen();
   while (!run.empty()) {
     const int row = video.cursor_row();
     const int col = video.cursor_col();
@@ -129,7 +129,7 @@ void AnsiDriver::put_run(std::string_view run) {
 }
 
 void AnsiDriver::put(std::uint8_t c) {
-  Video& video = pc_.video;
+  Video& video = host_.screen();
   if (wrap_pending_) {
     wrap_pending_ = false;
     video.set_cursor(video.cursor_row(), 0);
@@ -145,7 +145,7 @@ void AnsiDriver::put(std::uint8_t c) {
 }
 
 void AnsiDriver::line_feed() {
-  Video& video = pc_.video;
+  Video& video = host_.screen();
   wrap_pending_ = false;
   const int row = video.cursor_row();
   if (row < SCREEN_ROWS - 1) {
@@ -157,7 +157,7 @@ void AnsiDriver::line_feed() {
 }
 
 void AnsiDriver::run_sequence(char final_byte) {
-  Video& video = pc_.video;
+  Video& video = host_.screen();
   const Numbers numbers_of = numbers(std::string_view(params_.data(), params_size_));
   const auto& n = numbers_of.value;
   switch (final_byte) {

@@ -23,7 +23,7 @@
 
 namespace platform {
 
-class Pc;
+class ConsoleHost;
 
 // Normal and reverse video as PC attributes.
 constexpr std::uint8_t NORMAL_ATTR = 0x07;
@@ -34,7 +34,7 @@ class AnsiDriver {
   // The parameter bytes of a sequence that are kept; more are dropped.
   static constexpr std::size_t MAX_PARAMS = 32;
 
-  explicit AnsiDriver(Pc& pc) : pc_(pc) {}
+  explicit AnsiDriver(ConsoleHost& host) : host_(host) {}
 
   void feed(std::string_view bytes);
   // The attribute printable bytes get now.
@@ -52,7 +52,7 @@ class AnsiDriver {
   void line_feed();
   void run_sequence(char final_byte);
 
-  Pc& pc_;
+  ConsoleHost& host_;
   bool wrap_pending_ = false;
   bool reverse_ = false;
   unsigned long scrolls_ = 0;

@@ -2,8 +2,8 @@
 // Rows and columns are screen coordinates (0-based).
 #include "platform/console/console.hpp"
 
+#include "platform/console/console_host.hpp"
 #include "platform/console/number_text.hpp"
-#include "platform/pc.hpp"
 
 namespace platform {
 
@@ -36,7 +36,7 @@ void Console::write(std::string_view text) {
 }
 
 void Console::scroll_up(int top, int left, int bottom, int right) {
-  Video& video = pc_.video;
+  Video& video = host_.screen();
   video.scroll_up(top, left, bottom, right, 1, NORMAL_ATTR);
   driver_.cancel_wrap();
   if (!output_) return;
@@ -72,42 +72,48 @@ std::uint8_t Console::first_byte(std::uint16_t key) {
   return 0;
 }
 
-std::uint8_t Console::next_byte() {
+std::optional<std::uint8_t> Console::next_byte() {
   if (pending_scan_) {
     const std::uint8_t b = *pending_scan_;
     pending_scan_.reset();
     return b;
   }
-  return first_byte(pc_.read_key());
+  KeyOrEnd k = host_.take_key();
+  if (!k.key) {
+    ended_ = std::move(k.end);
+    return std::nullopt;
+  }
+  return first_byte(*k.key);
 }
 
 std::uint8_t Console::poll_key() {
-  if (!pending_scan_ && !pc_.key_ready()) return 0;
-  return next_byte();
+  if (!pending_scan_ && !host_.key_ready()) return 0;
+  if (const std::optional<std::uint8_t> b = next_byte()) return *b;
+  end_run(ended_);
 }
 
 std::uint8_t Console::wait_key() {
   for (;;) {
-    const std::uint8_t b = next_byte();
-    if (b != 0) return b;
+    const std::optional<std::uint8_t> b = next_byte();
+    if (!b) end_run(ended_);
+    if (*b != 0) return *b;
   }
 }
 
 void Console::idle(int ms) {
-  if (!pending_scan_) pc_.idle(ms);
+  if (!pending_scan_) host_.idle(ms);
 }
 
 std::optional<std::string> Console::read_line() {
   std::string line;
   for (;;) {
-    std::uint8_t b = 0;
-    try {
-      b = next_byte();
-    } catch (const InputEnded& e) {
-      if (e.why != InputEnded::Why::END_OF_INPUT) throw;
+    const std::optional<std::uint8_t> next = next_byte();
+    if (!next) {
+      if (ended_.why != RunEnd::Why::END_OF_INPUT) end_run(ended_);
       if (line.empty()) return std::nullopt;
       return line;
     }
+    const std::uint8_t b = *next;
     if (b == 0) {
       pending_scan_.reset();  // the scan code of a key without a character
       continue;

@@ -23,10 +23,11 @@
 #include <string_view>
 
 #include "platform/console/ansi_driver.hpp"
+#include "platform/run_end.hpp"
 
 namespace platform {
 
-class Pc;
+class ConsoleHost;
 
 // Where the console's bytes go besides the screen.
 class ConsoleOutput {
@@ -40,7 +41,7 @@ constexpr std::size_t MAX_LINE = 127;
 
 class Console {
  public:
-  explicit Console(Pc& pc) : pc_(pc), driver_(pc) {}
+  explicit Console(ConsoleHost& host) : host_(host), driver_(host) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -62,7 +63,7 @@ class Console {
   // The waiting byte of direct input, or 0 when none is waiting; never waits.
   std::uint8_t poll_key();
   // Waits for the next non-zero byte of direct input (the 0 in front of a
-  // scan code is passed over). Throws InputEnded when no key can come.
+  // scan code is passed over). Ends the run (end_run) when no key can come.
   std::uint8_t wait_key();
   // Waits at most ms milliseconds for a key to arrive, taking none.
   void idle(int ms);
@@ -71,19 +72,21 @@ class Console {
   // the last one back, Esc clears the line, Enter (CR or LF) ends it and
   // echoes a line feed. Gives the line with a '\n' at its end; at the end of
   // input, what was typed without the '\n', or nothing if that is empty.
-  // Throws InputEnded when input is interrupted.
+  // Ends the run (end_run) when input is interrupted.
   std::optional<std::string> read_line();
 
  private:
-  // The next byte of direct input, waiting for it.
-  std::uint8_t next_byte();
+  // The next byte of direct input, waiting for it; nothing when no key can
+  // come, and then ended_ says why.
+  std::optional<std::uint8_t> next_byte();
   std::uint8_t first_byte(std::uint16_t key);
   void send(std::string_view bytes);
 
-  Pc& pc_;
+  ConsoleHost& host_;
   AnsiDriver driver_;
   ConsoleOutput* output_ = nullptr;
   std::optional<std::uint8_t> pending_scan_;
+  RunEnd ended_;
 };
 
 // The text with every '\n' turned into "\r\n".

@@ -3,6 +3,9 @@
 namespace platform {
 namespace {
 
+// Room for a 64-bit number in decimal with its sign.
+constexpr std::size_t DECIMAL_CHARS = 24;
+
 // Writes n in decimal so that it ends just before `end`; gives where it
 // starts (at most 20 characters before).
 char* decimal_before(char* end, long long n) {
@@ -21,7 +24,7 @@ char* decimal_before(char* end, long long n) {
 }  // namespace
 
 void append_decimal(std::string& out, long long n, int width) {
-  char digits[24];
+  char digits[DECIMAL_CHARS];
   char* const end = digits + sizeof digits;
   const char* p = decimal_before(end, n);
   const auto length = static_cast<int>(end - p);

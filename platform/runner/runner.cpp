@@ -18,12 +18,7 @@ namespace {
 RunEnd run_on(const Program& program, Pc& pc, terminal::HostFrontEnd& front_end) {
   if (program.dos_console) pc.console().set_output(front_end.console_output());
   pc.attach(&front_end);
-  RunEnd end;
-  try {
-    end = program.run(pc);
-  } catch (const RunEnd& failed) {
-    end = failed;
-  }
+  RunEnd end = run_until_end([&] { return program.run(pc); });
   // A command that failed in front of the user is the user's to see; only
   // a script's failure sets the status.
   if (front_end.keys_from_terminal()) end.command_failed = false;
@@ -43,8 +38,7 @@ RunEnd start_and_run(const Program& program, std::string& journal_notes) {
   // A write waiting for the journal's lock ends the run on an ending
   // signal, as a key wait does.
   pc.devices.journal->set_stop_check([]() -> bool {
-    if (const int sig = terminal::TerminalGuard::quit_signal())
-      throw InputEnded{InputEnded::Why::INTERRUPTED, sig};
+    if (const int sig = terminal::TerminalGuard::quit_signal()) interrupt_run(sig);
     return false;
   });
   terminal::FrontEndOptions options = program.front_end;

@@ -26,8 +26,9 @@ struct Program {
   // The PC has a DOS console; when standard output is not a terminal its
   // bytes go there.
   bool dos_console = false;
-  // The run itself, on the PC with the front end attached. A failure may also
-  // be thrown (fail_run) or be any standard exception.
+  // The run itself, on the PC with the front end attached. It may also end
+  // where it is with end_run or fail_run (run_end.hpp), or with any standard
+  // exception.
   std::function<RunEnd(Pc& pc)> run;
 };
 

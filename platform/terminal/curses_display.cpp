@@ -4,12 +4,10 @@
 #include "platform/terminal/curses_display.hpp"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include "platform/terminal/frame_buffer.hpp"
 #include "platform/terminal/narrow_glyphs.hpp"
 #include "platform/terminal/terminal_guard.hpp"
+#include "platform/terminal/terminfo_keys.hpp"
 
 // term.h defines names that clash with ordinary words.
 #undef columns
@@ -51,17 +50,20 @@ std::string capability(const char* name) {
 
 std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program,
                                                    const std::string& how_to_quit, SpareRow spare,
-                                                   bool meta_escape, TerminalGuard& guard,
-                                                   std::string& error) {
+                                                   bool meta_escape, const TerminalLocale& locale,
+                                                   TerminalGuard& guard, std::string& error) {
   auto display = std::make_unique<CursesDisplay>(Made{}, program, how_to_quit, spare);
-  if (!display->start(meta_escape, guard, error)) return nullptr;
+  if (!display->start(meta_escape, locale, guard, error)) return nullptr;
   return display;
 }
 
-bool CursesDisplay::start(bool meta_escape, TerminalGuard& guard, std::string& error) {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+std::vector<EntryKey> CursesDisplay::entry_keys() const {
+  return terminfo_keys();
+}
+
+bool CursesDisplay::start(bool meta_escape, const TerminalLocale& locale, TerminalGuard& guard,
+                          std::string& error) {
+  utf8_ = locale.utf8;
   const char* term = std::getenv("TERM");
   const std::string term_name = term ? term : "";
   frame_ = FrameBuffer::open(error);

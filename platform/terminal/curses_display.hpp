@@ -25,10 +25,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pc.hpp"
 #include "platform/terminal/cell_style.hpp"
 #include "platform/terminal/frame_buffer.hpp"
+#include "platform/terminal/key_parser.hpp"
+#include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/screen_layout.hpp"
 
 struct screen;  // curses' SCREEN
@@ -46,11 +49,12 @@ class CursesDisplay {
   // Takes over the terminal on standard output. Null, with the reason in
   // error, when curses cannot drive it or it cannot place the cursor.
   // meta_escape: keys are read from this terminal. program and how_to_quit:
-  // what the size message says.
+  // what the size message says. locale: the one the process took, which
+  // curses writes in.
   static std::unique_ptr<CursesDisplay> open(const std::string& program,
                                              const std::string& how_to_quit, SpareRow spare,
-                                             bool meta_escape, TerminalGuard& guard,
-                                             std::string& error);
+                                             bool meta_escape, const TerminalLocale& locale,
+                                             TerminalGuard& guard, std::string& error);
   CursesDisplay(const CursesDisplay&) = delete;
   CursesDisplay& operator=(const CursesDisplay&) = delete;
   // Writes nothing to the terminal: the leave bytes given to the guard at
@@ -78,9 +82,13 @@ class CursesDisplay {
   // The terminal type's modes are xterm's private ones (CSI ? ...), which
   // the terminal can be asked about.
   bool speaks_private_modes() const { return private_modes_; }
+  // The key strings of the terminal entry this display loaded
+  // (terminfo_keys.hpp).
+  std::vector<EntryKey> entry_keys() const;
 
  private:
-  bool start(bool meta_escape, TerminalGuard& guard, std::string& error);
+  bool start(bool meta_escape, const TerminalLocale& locale, TerminalGuard& guard,
+             std::string& error);
   ScreenLayout layout(const Pc& pc) const;
   void draw_size_message();
   void draw_cell(int row, int col, Cell cell, bool black_and_white);

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
+#include <utility>
 
 #include "platform/terminal/byte_output.hpp"
 #include "platform/terminal/curses_display.hpp"
@@ -17,7 +17,6 @@
 #include "platform/terminal/locale_charset.hpp"
 #include "platform/terminal/mode_query.hpp"
 #include "platform/terminal/terminal_guard.hpp"
-#include "platform/terminal/terminfo_keys.hpp"
 
 namespace platform::terminal {
 
@@ -34,7 +33,9 @@ constexpr int AWAY_CHECK_MS = 200;
 int ms_until(Clock::time_point now, Clock::time_point t) {
   if (t <= now) return 0;
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
-  return static_cast<int>(std::min<long long>((us + 999) / 1000, 60000));
+  constexpr long long US_PER_MS = 1000;
+  constexpr long long LONGEST_MS = 60000;  // a wait is looked at again after a minute
+  return static_cast<int>(std::min<long long>((us + US_PER_MS - 1) / US_PER_MS, LONGEST_MS));
 }
 
 // Whether two descriptors are the same terminal.
@@ -76,14 +77,13 @@ bool HostFrontEnd::start(std::string& error) {
   }
   keys_ = std::make_unique<KeyReader>(IN_FD, keys_from_terminal);
   // Typed characters are in the locale's character set.
-  std::setlocale(LC_CTYPE, "");
-  if (const auto charset = locale_byte_charset(); charset && keys_from_terminal)
-    keys_->use_byte_charset(*charset);
+  const TerminalLocale locale = take_locale();
+  if (locale.byte_charset && keys_from_terminal) keys_->use_byte_charset(*locale.byte_charset);
   if (screen_on_terminal) {
     display_ = CursesDisplay::open(options_.program, options_.how_to_quit, options_.spare_row,
-                                   keys_from_terminal, *guard_, error);
+                                   keys_from_terminal, locale, *guard_, error);
     if (!display_) return false;
-    if (keys_from_terminal) keys_->use_entry_keys(terminfo_keys());
+    if (keys_from_terminal) keys_->use_entry_keys(display_->entry_keys());
     if (keys_from_terminal && display_->speaks_private_modes() && same_terminal(IN_FD, OUT_FD))
       ask_terminal_modes();
   } else {
@@ -133,7 +133,8 @@ void HostFrontEnd::beep() {
 
 void HostFrontEnd::handle_signals() {
   if (const int sig = TerminalGuard::quit_signal()) {
-    throw InputEnded{InputEnded::Why::INTERRUPTED, sig};
+    end_ = RunEnd{RunEnd::Why::INTERRUPTED, sig};
+    return;
   }
   if (TerminalGuard::take_continue() || away_) {
     // Continued after Ctrl-Z or a stop from outside, or in the background
@@ -154,8 +155,10 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
       // The screen cannot be seen: of what is typed, only the way out is
       // taken. A key script goes on as it is.
       if (options_.quit_key != 0 &&
-          ascii::upper(key_char(k)) == ascii::upper(static_cast<std::uint8_t>(options_.quit_key)))
-        throw InputEnded{InputEnded::Why::END_OF_INPUT};
+          ascii::upper(key_char(k)) == ascii::upper(static_cast<std::uint8_t>(options_.quit_key))) {
+        end_ = RunEnd{RunEnd::Why::END_OF_INPUT};
+        return;
+      }
       continue;
     }
     pc.keys.push(k);
@@ -163,7 +166,7 @@ void HostFrontEnd::take_keys(Pc& pc, const std::vector<KeyCode>& keys) {
 }
 
 void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadline,
-                                  bool end_throws) {
+                                  bool input_can_end) {
   std::vector<KeyCode> got;
   keys_->take_early(got);
   Clock::time_point now = Clock::now();
@@ -185,10 +188,10 @@ void HostFrontEnd::wait_for_input(Pc& pc, std::optional<Clock::time_point> deadl
     keys_->check_timeout(Clock::now(), got);
   }
   take_keys(pc, got);
-  if (end_throws && keys_->ended() && pc.keys.empty()) {
+  if (!end_ && input_can_end && keys_->ended() && pc.keys.empty()) {
     // A terminal that ends its input has gone away, as on a hangup.
-    if (keys_->from_terminal()) throw InputEnded{InputEnded::Why::HANGUP, SIGHUP};
-    throw InputEnded{InputEnded::Why::END_OF_INPUT};
+    end_ = keys_->from_terminal() ? RunEnd{RunEnd::Why::HANGUP, SIGHUP}
+                                  : RunEnd{RunEnd::Why::END_OF_INPUT};
   }
 }
 
@@ -200,7 +203,7 @@ bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
       bytes_->flush();
       next_frame_ = now + FRAME;
     }
-    if (bytes_->failed()) throw InputEnded{InputEnded::Why::OUTPUT_FAILED};
+    if (bytes_->failed()) end_ = RunEnd{RunEnd::Why::OUTPUT_FAILED};
     return false;
   }
   if (away_) return false;  // the screen is the shell's
@@ -212,36 +215,44 @@ bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
   return false;
 }
 
-void HostFrontEnd::wait_for_key(Pc& pc) {
+std::optional<RunEnd> HostFrontEnd::wait_for_key(Pc& pc) {
   // What the last key changed is shown at once; what comes while waiting
   // (a resize, a continue) keeps to the frame pace.
   bool key_frame = true;
   while (pc.keys.empty()) {
     handle_signals();
+    if (end_) return std::exchange(end_, std::nullopt);
     const bool frame_to_come = show(pc, true, key_frame);
+    if (end_) return std::exchange(end_, std::nullopt);
     key_frame = false;
     wait_for_input(pc, frame_to_come ? std::optional(next_frame_) : std::nullopt, true);
+    if (end_) return std::exchange(end_, std::nullopt);
   }
   handle_signals();
+  return std::exchange(end_, std::nullopt);
 }
 
-void HostFrontEnd::poll(Pc& pc) {
+std::optional<RunEnd> HostFrontEnd::poll(Pc& pc) {
   handle_signals();
   // A program that polls goes on when redirected input has ended, as a DOS
   // program finds no key waiting; a terminal that is gone ends it.
-  wait_for_input(pc, Clock::now(), keys_->from_terminal());
-  show(pc, false);
+  if (!end_) wait_for_input(pc, Clock::now(), keys_->from_terminal());
+  if (!end_) show(pc, false);
+  return std::exchange(end_, std::nullopt);
 }
 
-void HostFrontEnd::idle(Pc& pc, int ms) {
+std::optional<RunEnd> HostFrontEnd::idle(Pc& pc, int ms) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     handle_signals();
+    if (end_) break;
     const bool frame_to_come = show(pc, true);
-    if (!pc.keys.empty() || keys_->ended() || Clock::now() >= deadline) return;
+    if (end_ || !pc.keys.empty() || keys_->ended() || Clock::now() >= deadline) break;
     wait_for_input(pc, frame_to_come ? std::min(deadline, next_frame_) : deadline,
                    keys_->from_terminal());
+    if (end_) break;
   }
+  return std::exchange(end_, std::nullopt);
 }
 
 }  // namespace platform::terminal

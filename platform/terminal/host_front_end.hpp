@@ -78,9 +78,9 @@ class HostFrontEnd : public FrontEnd {
   // Gives the terminal back as it was.
   ~HostFrontEnd() override;
 
-  void wait_for_key(Pc& pc) override;
-  void poll(Pc& pc) override;
-  void idle(Pc& pc, int ms) override;
+  std::optional<RunEnd> wait_for_key(Pc& pc) override;
+  std::optional<RunEnd> poll(Pc& pc) override;
+  std::optional<RunEnd> idle(Pc& pc, int ms) override;
   void beep() override;
 
   // Where the console's bytes go when standard output is not a terminal;
@@ -99,13 +99,16 @@ class HostFrontEnd : public FrontEnd {
   // those it reports are put back as found; keys typed meanwhile are kept.
   void ask_terminal_modes();
 
-  // Handles the signals that came; throws InputEnded for a quit signal.
+  // The steps of a wait. Each one that finds that no key can come any more
+  // keeps why in end_ and the wait returns it.
+
+  // Handles the signals that came: a quit signal ends the input.
   void handle_signals();
   // Waits once for input, a signal or the deadline (none: no limit) and
-  // queues the keys that came. At the end of input with no key queued,
-  // throws InputEnded when end_throws is set.
+  // queues the keys that came. At the end of input with no key queued, the
+  // input ends when input_can_end is set.
   void wait_for_input(Pc& pc, std::optional<std::chrono::steady_clock::time_point> deadline,
-                      bool end_throws);
+                      bool input_can_end);
   void take_keys(Pc& pc, const std::vector<KeyCode>& keys);
   // Shows the screen if it changed and a frame is due. before_block: the
   // caller is about to wait, so the console's bytes go out at once, and the
@@ -120,7 +123,8 @@ class HostFrontEnd : public FrontEnd {
   std::unique_ptr<CursesDisplay> display_;
   std::unique_ptr<ByteOutput> bytes_;
   std::chrono::steady_clock::time_point next_frame_{};
-  bool away_ = false;  // in the background: the terminal is the shell's
+  bool away_ = false;          // in the background: the terminal is the shell's
+  std::optional<RunEnd> end_;  // why the input ended in this wait
   std::string error_;
 };
 

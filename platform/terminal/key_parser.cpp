@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::size_t MAX_HELD = 16;
+constexpr int MAX_PARAM = 9999;  // a larger number is a sequence we have no key for
+constexpr std::uint8_t LAST_PRINTABLE = 0x7E;
 
 // xterm's modifier parameter is 1 plus these bits.
 constexpr int MOD_SHIFT = 1;
@@ -20,20 +22,14 @@ constexpr int MOD_ALT = 2;
 constexpr int MOD_CTRL = 4;
 constexpr int MOD_META = 8;
 
-// Scan codes the BIOS gives for a modified key, where it has one.
-constexpr std::uint8_t SHIFT_F1 = 84;
-constexpr std::uint8_t CTRL_F1 = 94;
-constexpr std::uint8_t ALT_F1 = 104;
-constexpr std::uint8_t ALT_1 = 120;  // Alt+1..9, 0, -, = are 120..131
-constexpr std::uint8_t SHIFT_TAB_SCAN = 15;
-
+// The cursor keys that the BIOS has a Ctrl key for.
 constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> CTRL_CURSOR{{
-    {scan::LEFT, 115},
-    {scan::RIGHT, 116},
-    {scan::END, 117},
-    {scan::PGDN, 118},
-    {scan::HOME, 119},
-    {scan::PGUP, 132},
+    {scan::LEFT, scan::CTRL_LEFT},
+    {scan::RIGHT, scan::CTRL_RIGHT},
+    {scan::END, scan::CTRL_END},
+    {scan::PGDN, scan::CTRL_PGDN},
+    {scan::HOME, scan::CTRL_HOME},
+    {scan::PGUP, scan::CTRL_PGUP},
 }};
 
 }  // namespace
@@ -42,9 +38,10 @@ KeyCode modified_key(std::uint8_t scan_code, int modifier) {
   const int bits = modifier > 1 ? modifier - 1 : 0;
   if (scan_code >= scan::F1 && scan_code <= scan::F10) {
     const int n = scan_code - scan::F1;
-    if (bits & (MOD_ALT | MOD_META)) return make_key(static_cast<std::uint8_t>(ALT_F1 + n), 0);
-    if (bits & MOD_CTRL) return make_key(static_cast<std::uint8_t>(CTRL_F1 + n), 0);
-    if (bits & MOD_SHIFT) return make_key(static_cast<std::uint8_t>(SHIFT_F1 + n), 0);
+    if (bits & (MOD_ALT | MOD_META))
+      return make_key(static_cast<std::uint8_t>(scan::ALT_F1 + n), 0);
+    if (bits & MOD_CTRL) return make_key(static_cast<std::uint8_t>(scan::CTRL_F1 + n), 0);
+    if (bits & MOD_SHIFT) return make_key(static_cast<std::uint8_t>(scan::SHIFT_F1 + n), 0);
   } else if ((bits & MOD_CTRL) && !(bits & (MOD_ALT | MOD_META))) {
     for (const auto& [plain, ctrl] : CTRL_CURSOR)
       if (plain == scan_code) return make_key(ctrl, 0);
@@ -70,7 +67,7 @@ std::optional<Params> parse_params(const std::string& held) {
   for (const char c : held) {
     if (c >= '0' && c <= '9') {
       value = (value < 0 ? 0 : value * 10) + (c - '0');
-      if (value > 9999) return std::nullopt;
+      if (value > MAX_PARAM) return std::nullopt;
     } else if (c == ';') {
       if (index == 0) p.first = value < 0 ? 1 : value;
       if (++index > 1) return std::nullopt;
@@ -116,6 +113,8 @@ std::optional<std::uint8_t> cursor_final(std::uint8_t f) {
   }
 }
 
+// The numbers of xterm's PC-style function keys ("ESC [ n ~").
+// NOLINTBEGIN(readability-magic-numbers)
 // The key of "ESC [ n ~".
 std::optional<std::uint8_t> tilde_key(int n) {
   switch (n) {
@@ -140,7 +139,11 @@ std::optional<std::uint8_t> tilde_key(int n) {
   if (n >= 17 && n <= 21) return static_cast<std::uint8_t>(scan::F1 + 5 + n - 17);  // F6-F10
   return std::nullopt;
 }
+// NOLINTEND(readability-magic-numbers)
 
+// The ASCII control bytes and the BIOS scan codes of the keys that type
+// them.
+// NOLINTBEGIN(readability-magic-numbers)
 // A key typed as a plain ASCII byte.
 KeyCode ascii_key(std::uint8_t b) {
   switch (b) {
@@ -165,6 +168,7 @@ KeyCode ascii_key(std::uint8_t b) {
       return key_for_char(b);
   }
 }
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace
 
@@ -172,13 +176,13 @@ void KeyParser::alt(std::uint8_t ascii, std::vector<KeyCode>& out) {
   if ((ascii >= 'a' && ascii <= 'z') || (ascii >= 'A' && ascii <= 'Z')) {
     out.push_back(alt_key(static_cast<char>(ascii | 0x20)));
   } else if (ascii >= '1' && ascii <= '9') {
-    out.push_back(make_key(static_cast<std::uint8_t>(ALT_1 + ascii - '1'), 0));
+    out.push_back(make_key(static_cast<std::uint8_t>(scan::ALT_1 + ascii - '1'), 0));
   } else if (ascii == '0') {
-    out.push_back(make_key(ALT_1 + 9, 0));
+    out.push_back(make_key(scan::ALT_0, 0));
   } else if (ascii == '-') {
-    out.push_back(make_key(ALT_1 + 10, 0));
+    out.push_back(make_key(scan::ALT_MINUS, 0));
   } else if (ascii == '=') {
-    out.push_back(make_key(ALT_1 + 11, 0));
+    out.push_back(make_key(scan::ALT_EQUALS, 0));
   }
   // Alt with anything else has no BIOS key: swallowed.
 }
@@ -279,7 +283,7 @@ void KeyParser::machine(std::uint8_t byte, std::vector<KeyCode>& out) {
       state_ = State::GROUND;
       if (byte >= 'A' && byte <= 'E') {
         out.push_back(make_key(static_cast<std::uint8_t>(scan::F1 + byte - 'A'), 0));
-      } else if (byte < 0x20 || byte > 0x7E) {
+      } else if (byte < ascii::SPACE || byte > LAST_PRINTABLE) {
         ground(byte, out);
       }
       return;
@@ -294,6 +298,9 @@ void KeyParser::machine(std::uint8_t byte, std::vector<KeyCode>& out) {
   }
 }
 
+// ECMA-48's byte classes (5.4: parameter bytes 30-3F, intermediate bytes
+// 20-2F, final bytes 40-7E) and Unicode's well-formed UTF-8 (Table 3-7).
+// NOLINTBEGIN(readability-magic-numbers)
 void KeyParser::sequence_byte(std::uint8_t byte, Finish finish, std::vector<KeyCode>& out) {
   if (byte >= 0x20 && byte <= 0x3F) {  // parameters, intermediates
     if (held_.size() < MAX_HELD)
@@ -393,6 +400,7 @@ void KeyParser::utf8(std::uint8_t byte, std::vector<KeyCode>& out) {
   if (swallow) return;
   if (const auto code = cp437_from_unicode(code_point_)) out.push_back(make_key(0, *code));
 }
+// NOLINTEND(readability-magic-numbers)
 
 void KeyParser::finish_csi(std::uint8_t final_byte, std::vector<KeyCode>& out) {
   const auto params = parse_params(held_);
@@ -403,7 +411,7 @@ void KeyParser::finish_csi(std::uint8_t final_byte, std::vector<KeyCode>& out) {
     return;
   }
   if (final_byte == 'Z') {  // Shift+Tab
-    out.push_back(make_key(SHIFT_TAB_SCAN, 0));
+    out.push_back(keys::SHIFT_TAB);
     return;
   }
   if (const auto key = cursor_final(final_byte)) out.push_back(modified_key(*key, params->second));

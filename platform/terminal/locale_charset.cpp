@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -9,6 +10,12 @@
 #include "platform/cp437.hpp"
 
 namespace platform::terminal {
+
+TerminalLocale take_locale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return {codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0, locale_byte_charset()};
+}
 
 std::optional<ByteCharset> locale_byte_charset() {
   const char* codeset = nl_langinfo(CODESET);

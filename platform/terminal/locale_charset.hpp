@@ -13,4 +13,15 @@ namespace platform::terminal {
 // above ASCII (C, POSIX): their bytes are read as UTF-8 or meta keys.
 std::optional<ByteCharset> locale_byte_charset();
 
+// The locale the terminal's bytes are in.
+struct TerminalLocale {
+  bool utf8 = false;                        // curses writes the glyphs as UTF-8
+  std::optional<ByteCharset> byte_charset;  // an 8-bit character set (above)
+};
+
+// Sets the process's LC_CTYPE from the environment, the one place that
+// does, and tells what it is: curses (CursesDisplay::open) and the key
+// reader are set up from it.
+TerminalLocale take_locale();
+
 }  // namespace platform::terminal

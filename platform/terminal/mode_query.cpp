@@ -14,12 +14,13 @@ namespace {
 
 constexpr int KEYPAD_MODE = 66;
 
+// The parameter and final bytes of a control sequence (ECMA-48, 5.4).
 bool parameter_byte(char c) {
-  return c >= 0x20 && c <= 0x3F;
+  return c >= 0x20 && c <= 0x3F;  // NOLINT(readability-magic-numbers)
 }
 
 bool final_byte(char c) {
-  return c >= 0x40 && c <= 0x7E;
+  return c >= 0x40 && c <= 0x7E;  // NOLINT(readability-magic-numbers)
 }
 
 // One "Ps;Pm$" of a DECRQM answer.

@@ -13,6 +13,7 @@ constexpr char LATIN_ASCII[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--22!<>
 // Codes 224-255: Greek letters and mathematical signs.
 constexpr char GREEK_ASCII[] = "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
 
+// NOLINTNEXTLINE(readability-magic-numbers): the tables' lengths, with their ends
 static_assert(sizeof LOW_ASCII == 33 && sizeof LATIN_ASCII == 49 && sizeof GREEK_ASCII == 33);
 
 // Codes 176-223 (shades, lines, corners, blocks): the line-drawing letter
@@ -36,6 +37,8 @@ constexpr std::array<NarrowGlyph, 48> BOX{{
 
 }  // namespace
 
+// The codes are those of code page 437.
+// NOLINTBEGIN(readability-magic-numbers)
 NarrowGlyph narrow_glyph(std::uint8_t code) {
   if (code >= 0x20 && code < 0x7F) return {0, static_cast<char>(code)};
   switch (code) {
@@ -66,5 +69,6 @@ NarrowGlyph narrow_glyph(std::uint8_t code) {
   if (code < 0xE0) return BOX[code - 0xB0];
   return {0, GREEK_ASCII[code - 0xE0]};
 }
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace platform::terminal

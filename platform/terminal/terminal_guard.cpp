@@ -245,7 +245,8 @@ void TerminalGuard::wait_for_foreground(int fd) {
     ::kill(0, SIGTTOU);  // stopped here until continued
     // A group no shell looks after (orphaned) is not stopped: look again
     // in a while.
-    if (::tcgetpgrp(fd) != ::getpgrp()) ::usleep(200000);
+    constexpr useconds_t LOOK_AGAIN_US = 200000;
+    if (::tcgetpgrp(fd) != ::getpgrp()) ::usleep(LOOK_AGAIN_US);
   }
 }
 

@@ -50,8 +50,6 @@ constexpr std::array<std::pair<const char*, std::uint8_t>, 10> EXTENDED{{
     {"kDC", scan::DEL},
 }};
 
-constexpr std::uint8_t SHIFT_TAB_SCAN = 15;
-
 void add(std::vector<EntryKey>& out, const std::string& name, KeyCode key) {
   const char* s = tigetstr(name.c_str());
   if (s == nullptr || s == reinterpret_cast<const char*>(-1) || *s == '\0') return;
@@ -63,8 +61,7 @@ void add(std::vector<EntryKey>& out, const std::string& name, KeyCode key) {
 std::vector<EntryKey> terminfo_keys() {
   std::vector<EntryKey> out;
   for (const Named& n : STANDARD) {
-    const KeyCode key =
-        n.scan == 0 ? make_key(SHIFT_TAB_SCAN, 0) : modified_key(n.scan, n.modifier);
+    const KeyCode key = n.scan == 0 ? keys::SHIFT_TAB : modified_key(n.scan, n.modifier);
     add(out, n.name, key);
   }
   for (const auto& [name, scan_code] : EXTENDED)

@@ -9,8 +9,9 @@
 
 namespace platform::terminal {
 
-// From the entry curses has loaded (newterm or setupterm must have been
-// called); the strings the entry lacks are left out.
+// From the entry curses has loaded (newterm or setupterm); the strings the
+// entry lacks are left out. The front end takes them from the open display
+// (CursesDisplay::entry_keys), which has loaded its terminal's entry.
 std::vector<EntryKey> terminfo_keys();
 
 }  // namespace platform::terminal

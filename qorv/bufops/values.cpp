@@ -39,7 +39,7 @@ std::uint64_t little_endian(const ValueBytes& b, int n) {
 }
 
 std::string hex(std::uint64_t v, int digits) {
-  char text[20];
+  char text[sizeof "FFFFFFFFFFFFFFFF"];
   std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(v));
   return text;
 }

@@ -84,6 +84,36 @@ char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::str
   return wn_getz(kit, w, text, mode, charset, max_len, changed);
 }
 
+namespace {
+
+// Starts the field as mode and max_len say: empty, or going on after the
+// text it holds; the first key when the mode takes text[0] as one.
+std::optional<KeyCode> start_field(Field& field, int mode, int max_len) {
+  const std::span<char> text = field.text;
+  const Window w = field.w;
+  if (mode < 0) {
+    const KeyCode first = platform::make_key(0, static_cast<std::uint8_t>(text[0]));
+    text[0] = 0;
+    return first;
+  }
+  if (max_len >= 0) {
+    text[0] = 0;
+    return std::nullopt;
+  }
+  // Go on after the text the field holds. Whatever of it lies past the
+  // right edge is not on the screen; the cursor waits just past the edge.
+  field.count = static_cast<int>(std::find(text.begin(), text.end() - 1, 0) - text.begin());
+  text[static_cast<std::size_t>(field.count)] = 0;
+  const int beyond = w->csr_col - 1 - w->width;
+  if (beyond > 0) {
+    field.hidden = std::min(beyond, field.count);
+    wn_locate(w, w->csr_row - 1, w->width);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::string_view charset,
               int max_len, bool& changed) {
   if (!wn_activate(kit, w)) return nullptr;
@@ -93,24 +123,7 @@ char* wn_getz(WindowKit& kit, Window w, std::span<char> text, int mode, std::str
   const long long capacity = static_cast<long long>(text.size()) - 1;
   const int limit = static_cast<int>(std::min(magnitude(max_len), capacity));
   Field field{w, text};
-  std::optional<KeyCode> first_key;
-
-  if (mode < 0) {
-    first_key = platform::make_key(0, static_cast<std::uint8_t>(text[0]));
-    text[0] = 0;
-  } else if (max_len < 0) {
-    // Go on after the text the field holds. Whatever of it lies past the
-    // right edge is not on the screen; the cursor waits just past the edge.
-    field.count = static_cast<int>(std::find(text.begin(), text.end() - 1, 0) - text.begin());
-    text[static_cast<std::size_t>(field.count)] = 0;
-    const int beyond = w->csr_col - 1 - w->width;
-    if (beyond > 0) {
-      field.hidden = std::min(beyond, field.count);
-      wn_locate(w, w->csr_row - 1, w->width);
-    }
-  } else {
-    text[0] = 0;
-  }
+  std::optional<KeyCode> first_key = start_field(field, mode, max_len);
   const long long field_mode = magnitude(mode);
 
   for (;;) {

@@ -15,9 +15,10 @@ std::uint32_t decimal_digit(std::uint8_t c) {
 }
 
 std::uint32_t hex_digit(std::uint8_t c) {
-  if (c >= 'a' && c <= 'z') return c - 87u;
-  if (c >= 'A' && c <= 'F') return c - 55u;
-  if (c >= '0' && c <= '9') return c - 48u;
+  constexpr std::uint32_t TEN = 10;
+  if (c >= 'a' && c <= 'z') return c - ('a' - TEN);
+  if (c >= 'A' && c <= 'F') return c - ('A' - TEN);
+  if (c >= '0' && c <= '9') return c - std::uint32_t{'0'};
   return c;
 }
 

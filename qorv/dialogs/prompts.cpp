@@ -22,7 +22,7 @@ bool read_digits(ProgramState& ps, std::string_view digits, int max_len) {
 }  // namespace
 
 std::uint16_t prompt_decimal(ProgramState& ps) {
-  if (!read_digits(ps, DEC_DIGITS, 5)) return 0;
+  if (!read_digits(ps, DEC_DIGITS, DEC_FIELD_WIDTH)) return 0;
   return parse_decimal(ps.entry_text.data());
 }
 

@@ -12,6 +12,8 @@
 namespace qorv {
 
 constexpr std::string_view DEC_DIGITS = "0123456789";
+// The width of a decimal field: the digits of 65535.
+constexpr int DEC_FIELD_WIDTH = 5;
 constexpr std::string_view OCT_DIGITS = "01234567";
 constexpr std::string_view HEX_DIGITS = "0123456789ABCDEFabcdef";
 

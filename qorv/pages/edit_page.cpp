@@ -34,15 +34,20 @@ EditBounds edit_bounds(const ProgramState& ps) {
   return b;
 }
 
+// The page rows' first cell column, and that of the text beside the HEX
+// cells.
+constexpr int CELLS_COLUMN = 10;
+constexpr int HEX_TEXT_COLUMN = 60;
+
 CellGeometry cell_geometry(DisplayMode display_mode, bool text_side) {
   switch (display_mode) {
     case DEC:
     case OCT:
-      return {3, 4, 10};
+      return {3, 4, CELLS_COLUMN};
     case HEX:
-      return text_side ? CellGeometry{1, 1, 60} : CellGeometry{2, 3, 10};
+      return text_side ? CellGeometry{1, 1, HEX_TEXT_COLUMN} : CellGeometry{2, 3, CELLS_COLUMN};
     default:
-      return {1, 4, 11};
+      return {1, 4, CELLS_COLUMN + 1};
   }
 }
 
@@ -104,7 +109,7 @@ bool edit_right(EditCursor& c, const EditBounds& b, const CellGeometry& g) {
 TypedByte type_over_byte(DisplayMode input_mode, std::uint8_t byte, int digit, std::uint8_t ch) {
   using Result = TypedByte::Result;
   if (input_mode != DEC && input_mode != OCT && input_mode != HEX) {
-    if (ch >= 0x01 && ch <= 0x7E) return {Result::TAKEN, ch};
+    if (ch >= 0x01 && ch < platform::ascii::DEL) return {Result::TAKEN, ch};
     return {Result::IGNORED};
   }
   if (!in_set(mode_charset(input_mode), ch)) return {Result::REFUSED};
@@ -143,7 +148,7 @@ void edit_page_mode(ProgramState& ps) {
       bool moved = true;
       switch (platform::key_scan(key)) {
         case scan::ALT_Q:
-          wn_putsa(w, 0, EDIT_LABEL_COLUMN, std::string(20, ' '), ps.text_attr);
+          wn_putsa(w, 0, EDIT_LABEL_COLUMN, std::string(EDIT_LABEL_WIDTH, ' '), ps.text_attr);
           wn_sync(w, 0);
           hide_cursor(ps.pc);
           return;

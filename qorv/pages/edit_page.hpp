@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "qorv/shell/program_state.hpp"
 
@@ -12,6 +13,7 @@ namespace qorv {
 
 constexpr int EDIT_LABEL_COLUMN = 28;
 constexpr const char* EDIT_LABEL = ">> EDIT PAGE MODE <<";
+constexpr std::size_t EDIT_LABEL_WIDTH = std::string_view(EDIT_LABEL).size();
 
 // Where the bytes on the screen begin and end, from the page state.
 struct EditBounds {

@@ -96,9 +96,11 @@ class TextOut {
   }
   // Right-aligned in width characters, or wider when it needs more (as
   // printf's "%*lu" and "%*lX").
+  // Room for a 64-bit number in octal, decimal or hex.
+  static constexpr std::size_t MAX_DIGITS = 24;
   template <unsigned BASE>
   void number(std::uint64_t value, int width) {
-    char digits[24];
+    char digits[MAX_DIGITS];
     int n = 0;
     do {
       digits[n++] = HEX_DIGITS_UPPER[value % BASE];

@@ -27,7 +27,8 @@ constexpr std::uint32_t LINE_BYTES = 16;
 // characters (a header is cut after the 76th). The room beyond is scratch.
 constexpr std::size_t PAGE_TEXT_MAX = LINE_BUFFER_BYTES - 1;
 struct PageText {
-  std::array<char, 96> chars{};
+  static constexpr std::size_t ROOM = 96;  // the line and the scratch beyond it
+  std::array<char, ROOM> chars{};
   std::size_t size = 0;
   std::string_view view() const { return {chars.data(), size}; }
 };

@@ -22,6 +22,8 @@ namespace {
 
 namespace scan = platform::scan;
 
+constexpr std::size_t SETTING_CHARS = 24;  // a setting's value as text
+
 constexpr std::array<std::string_view, SETTING_COUNT + 1> LABELS{
     "",
     "      PRINTER: ",
@@ -214,7 +216,7 @@ void change_setting(ProgramState& ps, int row) {
 
 void show_setting(ProgramState& ps, int row) {
   if (const NumberSetting* n = number_setting(row)) {
-    char text[24];
+    char text[SETTING_CHARS];
     std::snprintf(text, sizeof text, n->format, static_cast<unsigned long>(n->value(ps)));
     return show_value(ps, row, text, ps.text_attr);
   }
@@ -246,7 +248,8 @@ void draw_form(ProgramState& ps) {
     edit_page_setting(ps, row, true);
   }
   wn_locate(w, HELP_ROW, HELP_COLUMN);
-  wn_printf(w, "%c-Select field,  SPACE-to edit, END-end setup", 0x17);
+  constexpr int UP_DOWN_ARROW = 0x17;  // CP437's up and down arrow with a base
+  wn_printf(w, "%c-Select field,  SPACE-to edit, END-end setup", UP_DOWN_ARROW);
   wn_printf(w, "       (%4X:%4X)", static_cast<unsigned>(ps.page_buffer.segment), 0u);
   if (ps.printer_notice) {
     write_printer_failure(ps);

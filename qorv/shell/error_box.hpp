@@ -46,7 +46,8 @@ ErrorMessage error_message(ErrorCode code);
 
 // 100 plus a DOS error number: the code of a failed absolute disk read or write.
 constexpr ErrorCode disk_error_code(std::uint8_t dos_error) {
-  return static_cast<ErrorCode>(100 + dos_error);
+  constexpr int DISK_ERRORS = 100;
+  return static_cast<ErrorCode>(DISK_ERRORS + dos_error);
 }
 constexpr ErrorCode disk_error_code(platform::DosError dos_error) {
   return disk_error_code(static_cast<std::uint8_t>(dos_error));

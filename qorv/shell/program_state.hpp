@@ -89,8 +89,12 @@ struct LastRead {
   std::uint32_t sector_bytes = 0;
 };
 
+// PC attributes (the background in the high nibble).
+constexpr std::uint8_t BLUE_ON_LIGHT_GREY = 0x71;
+constexpr std::uint8_t LIGHT_GREY_ON_BLUE = 0x17;
+
 struct ProgramState {
-  explicit ProgramState(platform::Pc& pc) : pc(pc), kit(pc) {}
+  explicit ProgramState(platform::Pc& on) : pc(on), kit(on) {}
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
@@ -99,8 +103,9 @@ struct ProgramState {
 
   // Screen and windows.
   std::uint8_t colour_display = 1;
-  std::uint8_t highlight_attr = 0x71;
-  std::uint8_t text_attr = 0x17;
+  // start_up sets both for the display.
+  std::uint8_t highlight_attr = BLUE_ON_LIGHT_GREY;
+  std::uint8_t text_attr = LIGHT_GREY_ON_BLUE;
   std::uint16_t graphics_mode = 0;
   Window main_window = nullptr;
   Window command_panel = nullptr;

@@ -50,7 +50,7 @@ ErrorCode take_number(std::string_view group, unsigned base, std::vector<std::ui
 }
 
 bool ascii_field_takes(std::uint8_t b) {
-  return b >= 32 && b <= 126;
+  return b >= platform::ascii::SPACE && b < platform::ascii::DEL;
 }
 
 // The bytes in `base` (16 with two digits each), with or without blanks.
@@ -96,18 +96,18 @@ std::string pattern_charset(DisplayMode mode) {
 }
 
 std::optional<std::string> pattern_text(const std::vector<std::uint8_t>& bytes, DisplayMode mode) {
-  constexpr std::size_t most = PATTERN_CHARS;
+  constexpr std::size_t MOST = PATTERN_CHARS;
   if (mode == ASC) {
     for (const std::uint8_t b : bytes)
       if (!ascii_field_takes(b)) return std::nullopt;
-    if (bytes.size() > most) return std::nullopt;
+    if (bytes.size() > MOST) return std::nullopt;
     return std::string(bytes.begin(), bytes.end());
   }
   const unsigned base = mode == HEX ? 16 : mode == DEC ? 10 : 8;
   std::string t = numbers_text(bytes, base, true);
   // Hex digits need no blank between bytes; numbers do.
-  if (t.size() > most && mode == HEX) t = numbers_text(bytes, base, false);
-  if (t.size() > most) return std::nullopt;
+  if (t.size() > MOST && mode == HEX) t = numbers_text(bytes, base, false);
+  if (t.size() > MOST) return std::nullopt;
   return t;
 }
 

@@ -10,26 +10,40 @@
 
 namespace qorv {
 
+namespace {
+
+// The command panel's rows: MOVE BUFFER<->MEMORY's direction and fields,
+// CHANGE BUFFER's base and segment.
+constexpr int DIRECTION_ROW = 7;
+constexpr int SEGMENT_ROW = 9;
+constexpr int BYTE_ROW = 10;
+constexpr int START_ROW = 12;
+constexpr int COUNT_ROW = 14;
+constexpr int HEX_ROW = 9;
+constexpr int CHANGE_SEGMENT_ROW = 11;
+
+}  // namespace
+
 int move_memory_command(ProgramState& ps) {
   const std::uint16_t direction = choose_option(ps, OPTION_DIRECTION);
   wn_sync(ps.command_panel, 1);
   if (direction != option::MEMORY_TO_BUFFER && direction != option::BUFFER_TO_MEMORY) return 0;
   const bool to_buffer = direction == option::MEMORY_TO_BUFFER;
-  wn_putsa(ps.command_panel, 7, 1, to_buffer ? "MEMORY->BUFFER" : "BUFFER->MEMORY",
+  wn_putsa(ps.command_panel, DIRECTION_ROW, 1, to_buffer ? "MEMORY->BUFFER" : "BUFFER->MEMORY",
            ps.highlight_attr);
 
-  wn_puts(ps.command_panel, 9, 1, "MEM (HX) SEG: ");
+  wn_puts(ps.command_panel, SEGMENT_ROW, 1, "MEM (HX) SEG: ");
   const std::uint16_t segment = prompt_hex(ps, 4);
   if (!ps.entry_given) return direction;
-  wn_puts(ps.command_panel, 10, 1, "MEM BYTE: ");
+  wn_puts(ps.command_panel, BYTE_ROW, 1, "MEM BYTE: ");
   const std::uint16_t offset = prompt_decimal(ps);
   if (!ps.entry_given) return direction;
-  wn_puts(ps.command_panel, 12, 1, "BUFFER START: ");
+  wn_puts(ps.command_panel, START_ROW, 1, "BUFFER START: ");
   const std::uint16_t start = prompt_decimal(ps);
   if (!ps.entry_given) return direction;
-  wn_puts(ps.command_panel, 14, 1, "# OF BYTES: ");
+  wn_puts(ps.command_panel, COUNT_ROW, 1, "# OF BYTES: ");
   std::uint32_t count = 0;
-  if (wn_getz(ps.kit, ps.command_panel, ps.entry_text, FIELD_CHARSET, DEC_DIGITS, 5))
+  if (wn_getz(ps.kit, ps.command_panel, ps.entry_text, FIELD_CHARSET, DEC_DIGITS, DEC_FIELD_WIDTH))
     count = parse_long_decimal(ps.entry_text.data());
   if (count == 0) return direction;
   if (std::uint64_t{start} + count > BUFFER_BYTES) {
@@ -69,8 +83,8 @@ void change_buffer_command(ProgramState& ps) {
     return;
   }
   wn_sync(ps.command_panel, 1);
-  wn_putsa(ps.command_panel, 9, 1, "HEX", ps.highlight_attr);
-  wn_puts(ps.command_panel, 11, 1, "SEGMENT: ");
+  wn_putsa(ps.command_panel, HEX_ROW, 1, "HEX", ps.highlight_attr);
+  wn_puts(ps.command_panel, CHANGE_SEGMENT_ROW, 1, "SEGMENT: ");
   const std::uint16_t segment = prompt_hex(ps, 4);
   if (!ps.entry_given) return;
   ps.view_segment[ps.active_view] = segment;

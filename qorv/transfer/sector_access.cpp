@@ -97,6 +97,7 @@ void write_sectors(ProgramState& ps, int drive, unsigned bytes_per_sector) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-function-size): its dialogue and its loop are still one
 void sector_transfer(ProgramState& ps, TransferDirection direction) {
   const bool read = direction == TransferDirection::READ;
   const std::uint8_t panel_attr = ps.command_panel->text_attr;

@@ -10,7 +10,7 @@
 namespace qorv {
 
 void panel_text(ProgramState& ps, int row, int col, std::uint8_t attr, const char* format, ...) {
-  char text[80];
+  char text[platform::SCREEN_COLS];  // a row of the screen at most
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);

@@ -16,16 +16,20 @@ struct Tag {
   int column;  // from the window's frame column
 };
 
+// The tags of the display modes along the frame: DEC OCT HX ASC.
+constexpr int DEC_TAG_COLUMN = 9;
+constexpr int TAG_STEP = 5;
+
 Tag mode_tag(DisplayMode mode) {
   switch (mode) {
     case DEC:
-      return {"DEC", 9};
+      return {"DEC", DEC_TAG_COLUMN};
     case OCT:
-      return {"OCT", 14};
+      return {"OCT", DEC_TAG_COLUMN + TAG_STEP};
     case HEX:
-      return {"HX", 19};
+      return {"HX", DEC_TAG_COLUMN + 2 * TAG_STEP};
     default:
-      return {"ASC", 23};
+      return {"ASC", DEC_TAG_COLUMN + 2 * TAG_STEP + 4};
   }
 }
 

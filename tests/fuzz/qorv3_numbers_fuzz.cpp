@@ -30,7 +30,7 @@ Scanned scan(const std::uint8_t* data, std::size_t size, int base, int width,
   test_support::ScriptedFrontEnd keys;
   for (std::size_t i = 0; i < size; ++i) keys.add(platform::key_for_char(data[i]));
   keys.key_every_polls = 1;
-  keys.on_empty = [] { throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT}; };
+  keys.on_empty = test_support::ScriptedFrontEnd::input_ends(platform::RunEnd::Why::END_OF_INPUT);
   pc.attach(&keys);
   platform::Console console(pc);
   qorv3::LineInput in;
@@ -38,7 +38,7 @@ Scanned scan(const std::uint8_t* data, std::size_t size, int base, int width,
   try {
     out.any = qorv3::scan_number(in, console, base, width, out.value, overflow);
     out.named = qorv3::scan_word(in, console, 15, out.name);
-  } catch (const platform::InputEnded&) {
+  } catch (const platform::RunEnd&) {
   }
   pc.attach(nullptr);
   out.keys_used = size - keys.steps_left();

@@ -33,7 +33,7 @@ class ConsoleTest : public ::testing::Test {
     script->type(bytes);
     script->end_input_after_bytes();
     script->key_every_polls = 1;
-    script->on_empty = [] { throw InputEnded{InputEnded::Why::END_OF_INPUT}; };
+    script->on_empty = test_support::ScriptedFrontEnd::input_ends(RunEnd::Why::END_OF_INPUT);
     pc.attach(script.get());
   }
   std::string text(int row, int col, std::size_t n) const {
@@ -87,7 +87,7 @@ TEST_F(ConsoleTest, DirectInputGivesZeroThenTheScanCode) {
   pc.keys.push(keys::ENTER);
   EXPECT_EQ(console.wait_key(), scan::F1);  // its 0 is passed over
   EXPECT_EQ(console.wait_key(), 13);
-  EXPECT_THROW(console.wait_key(), InputEnded);
+  EXPECT_THROW(console.wait_key(), RunEnd);
 }
 
 struct LineCase {
@@ -136,7 +136,7 @@ TEST_F(ConsoleTest, ReadLineAtTheEndOfInput) {
   keys("ab");
   EXPECT_EQ(console.read_line().value(), "ab");
   EXPECT_FALSE(console.read_line().has_value());
-  EXPECT_THROW(console.wait_key(), InputEnded);
+  EXPECT_THROW(console.wait_key(), RunEnd);
 }
 
 TEST_F(ConsoleTest, ReadLineStopsTakingCharactersAtTheLimit) {

@@ -12,7 +12,7 @@ TEST(Pc, ReadKeyTakesQueuedKeysThenEndsInput) {
   pc.keys.push(keys::ENTER);
   EXPECT_EQ(pc.read_key(), keys::ENTER);
   EXPECT_FALSE(pc.key_ready());
-  EXPECT_THROW(pc.read_key(), InputEnded);
+  EXPECT_THROW(pc.read_key(), RunEnd);
 }
 
 TEST(Pc, KeyReadyLeavesTheKeyQueued) {

@@ -76,8 +76,16 @@ TEST(RunEnd, FailRunThrowsAFailedEnd) {
   }
 }
 
+TEST(RunEnd, AnInterruptedRunEndsWithTheSignalsStatus) {
+  const RunEnd end = run_until_end([]() -> RunEnd { interrupt_run(2); });
+  EXPECT_EQ(end.why, Why::INTERRUPTED);
+  EXPECT_EQ(end.signal, 2);
+  EXPECT_EQ(exit_status(end), 130);
+  EXPECT_EQ(end_messages("qorv", end), "");
+}
+
 TEST(RunEnd, InputThatEndedEndsTheRunForTheSameReason) {
-  const RunEnd end = run_end_of(InputEnded{InputEnded::Why::INTERRUPTED, 15});
+  const RunEnd end = run_until_end([]() -> RunEnd { end_run(RunEnd{Why::INTERRUPTED, 15}); });
   EXPECT_EQ(end.why, Why::INTERRUPTED);
   EXPECT_EQ(exit_status(end), 143);
 }

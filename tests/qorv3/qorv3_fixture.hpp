@@ -42,12 +42,12 @@ class ScriptConsole : public test_support::ScriptedFrontEnd, public platform::Co
   ScriptConsole() {
     key_every_polls = 1;
     idle_polls = false;
-    on_empty = [] { throw ScriptRanOut{}; };
+    on_empty = []() -> std::optional<platform::RunEnd> { throw ScriptRanOut{}; };
   }
   // After the script, input ends (instead of failing the test).
   void end_input_after_script() {
     end_input_after_bytes();
-    on_empty = [] { throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT}; };
+    on_empty = input_ends(platform::RunEnd::Why::END_OF_INPUT);
   }
   // The bytes the console wrote.
   const std::string& output() const { return output_; }

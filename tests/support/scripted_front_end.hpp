@@ -3,14 +3,14 @@
 // after the step's check has looked at the screen as it is then; from bytes
 // typed as from a pipe; or from a source of the test's own (a random mix).
 // Timed keys come at polls, each once its moment has come. When no key is
-// left the input ends (InputEnded, SCRIPT_RAN_OUT unless `on_empty` says
-// otherwise).
+// left the input ends (SCRIPT_RAN_OUT unless `on_empty` says otherwise).
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +19,7 @@
 #include "platform/console/redirected_keys.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/pc.hpp"
+#include "platform/run_end.hpp"
 
 namespace test_support {
 
@@ -60,10 +61,10 @@ class ScriptedFrontEnd : public platform::FrontEnd {
   // Runs at every wait before a key is given, and at every poll.
   std::function<void(platform::Pc&)> at_each_wait = [](platform::Pc&) {};
   std::function<void(platform::Pc&)> at_each_poll = [](platform::Pc&) {};
-  // Thrown (or done) when the program waits and no key is left.
-  std::function<void()> on_empty = [] {
-    throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
-  };
+  // How the input ends (or what is done) when the program waits and no key
+  // is left.
+  std::function<std::optional<platform::RunEnd>()> on_empty =
+      input_ends(platform::RunEnd::Why::SCRIPT_RAN_OUT);
   // Every n-th poll gives the next key as a wait does (0: polls give none)...
   int key_every_polls = 0;
   // ...but the next this many polls give none.
@@ -74,26 +75,34 @@ class ScriptedFrontEnd : public platform::FrontEnd {
   int polls() const { return polls_; }
   int beeps() const { return beeps_; }
 
-  void wait_for_key(platform::Pc& pc) override {
-    at_each_wait(pc);
-    if (!give(pc)) on_empty();
+  // An on_empty that ends the input for the reason why.
+  static std::function<std::optional<platform::RunEnd>()> input_ends(platform::RunEnd::Why why) {
+    return [why] { return std::optional(platform::RunEnd{why}); };
   }
-  void poll(platform::Pc& pc) override {
+
+  std::optional<platform::RunEnd> wait_for_key(platform::Pc& pc) override {
+    at_each_wait(pc);
+    if (!give(pc)) return on_empty();
+    return std::nullopt;
+  }
+  std::optional<platform::RunEnd> poll(platform::Pc& pc) override {
     ++polls_;
     at_each_poll(pc);
     if (!timed_.empty() && timed_.front().first()) {
       pc.keys.push(timed_.front().second);
       timed_.pop_front();
     }
-    if (key_every_polls == 0) return;
+    if (key_every_polls == 0) return std::nullopt;
     if (quiet_polls > 0) {
       --quiet_polls;
-      return;
+      return std::nullopt;
     }
     if (polls_ % key_every_polls == 0) give(pc);
+    return std::nullopt;
   }
-  void idle(platform::Pc& pc, int) override {
-    if (idle_polls) poll(pc);
+  std::optional<platform::RunEnd> idle(platform::Pc& pc, int) override {
+    if (idle_polls) return poll(pc);
+    return std::nullopt;
   }
   void beep() override { ++beeps_; }
 

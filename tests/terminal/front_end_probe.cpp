@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
           pc.video.set_cursor(22, 2);
       }
     }
-  } catch (const platform::InputEnded& e) {
-    ended = e.why == platform::InputEnded::Why::INTERRUPTED
+  } catch (const platform::RunEnd& e) {
+    ended = e.why == platform::RunEnd::Why::INTERRUPTED
                 ? "interrupted by signal " + std::to_string(e.signal)
                 : "end of input";
   }

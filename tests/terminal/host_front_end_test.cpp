@@ -55,8 +55,8 @@ int wait_for_a_key(Pc& pc) {
   pc.video.put(3, 3, Cell{'Q', 0x07});
   try {
     pc.read_key();
-  } catch (const InputEnded& e) {
-    if (e.why == InputEnded::Why::INTERRUPTED) return 128 + e.signal;
+  } catch (const RunEnd& e) {
+    if (e.why == RunEnd::Why::INTERRUPTED) return 128 + e.signal;
     return 100 + static_cast<int>(e.why);
   }
   return RETURNED;
@@ -205,8 +205,8 @@ TEST(HostFrontEnd, PipesGiveBytesAsKeysAndTakeTheConsolesBytes) {
     try {
       c.wait_key();
       return 6;
-    } catch (const InputEnded& e) {
-      if (e.why != InputEnded::Why::END_OF_INPUT) return 7;
+    } catch (const RunEnd& e) {
+      if (e.why != RunEnd::Why::END_OF_INPUT) return 7;
     }
     return f.finish_output() ? 0 : 8;
   });
@@ -229,8 +229,8 @@ TEST(HostFrontEnd, AFailingOutputEndsTheInput) {
       c.wait_key();
       c.wait_key();
       return 1;
-    } catch (const InputEnded& e) {
-      if (e.why != InputEnded::Why::OUTPUT_FAILED) return 2;
+    } catch (const RunEnd& e) {
+      if (e.why != RunEnd::Why::OUTPUT_FAILED) return 2;
     }
     if (f.finish_output()) return 3;
     return f.error().find("No space left") != std::string::npos ? 0 : 4;

@@ -43,7 +43,7 @@ class ScanKeys {
       last_top_ = top;
       at_each_poll();
       if (front_end.polls() > MAX_POLLS)
-        throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
+        platform::end_run(platform::RunEnd{platform::RunEnd::Why::SCRIPT_RAN_OUT});
     };
   }
 

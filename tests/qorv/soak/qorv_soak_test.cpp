@@ -88,7 +88,7 @@ class SoakKeys {
 
  private:
   bool give(platform::Pc& pc) {
-    if (left_ == 0) throw platform::InputEnded{platform::InputEnded::Why::SCRIPT_RAN_OUT};
+    if (left_ == 0) platform::end_run(platform::RunEnd{platform::RunEnd::Why::SCRIPT_RAN_OUT});
     --left_;
     ++given;
     pc.keys.push(mix_.next());
@@ -110,10 +110,11 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& commands) {
   try {
     if (start_up(ps, seed % 2 == 1)) return "start-up failed";
     for (;;) run_key_loop(ps);  // Z ends the loop; the soak goes on
-  } catch (const platform::InputEnded&) {
   } catch (const platform::RunEnd& end) {
-    front.failure =
-        "the program failed (" + end.message + ") after key " + std::to_string(front.given);
+    // The keys ran out; only a failure is one.
+    if (end.why == platform::RunEnd::Why::FAILED)
+      front.failure =
+          "the program failed (" + end.message + ") after key " + std::to_string(front.given);
   }
   pc.attach(nullptr);
   commands = front.commands;

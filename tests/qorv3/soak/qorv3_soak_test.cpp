@@ -125,7 +125,7 @@ class SoakKeyboard {
     }
   }
   bool give(platform::Pc& pc) {
-    if (left_ == 0) throw platform::InputEnded{platform::InputEnded::Why::END_OF_INPUT};
+    if (left_ == 0) platform::end_run(platform::RunEnd{platform::RunEnd::Why::END_OF_INPUT});
     --left_;
     ++given;
     const KeyCode k = mix_.next();
@@ -151,7 +151,7 @@ std::string soak(unsigned seed, unsigned long keys, unsigned long& prompts, unsi
   try {
     start_up(s);
     for (;;) command_loop(s);  // Z ends the loop; the soak goes on
-  } catch (const platform::InputEnded&) {
+  } catch (const platform::RunEnd&) {
   }
   pc.attach(nullptr);
   prompts = keyboard.prompts;
