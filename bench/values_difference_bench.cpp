@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,15 @@ BENCHMARK(BM_Memcmp)->Unit(benchmark::kMicrosecond);
 // gives one key at each wait.
 class CountingFrontEnd : public platform::FrontEnd {
  public:
-  void wait_for_key(platform::Pc& pc) override {
+  std::optional<platform::RunEnd> wait_for_key(platform::Pc& pc) override {
     ++frames;
     pc.keys.push(platform::keys::ENTER);
+    return std::nullopt;
   }
-  void poll(platform::Pc&) override { ++frames; }
+  std::optional<platform::RunEnd> poll(platform::Pc&) override {
+    ++frames;
+    return std::nullopt;
+  }
   void beep() override {}
   int frames = 0;
 };
