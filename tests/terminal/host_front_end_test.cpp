@@ -184,7 +184,14 @@ int run_on_pipes(const std::string& input, int out_fd,
     ::_exit(status);
   }
   ::close(in[0]);
+  // A child that ended before the input arrived leaves the pipe with no
+  // reader: the write then fails, and must not end the test with SIGPIPE.
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &before);
   [[maybe_unused]] const ssize_t n = ::write(in[1], input.data(), input.size());
+  ::sigaction(SIGPIPE, &before, nullptr);
   if (parent_side) parent_side(child);
   ::close(in[1]);
   int status = 0;
