@@ -141,10 +141,13 @@ void restore_now() {
 
 extern "C" void on_quit(int sig) {
   if (g_quit != 0 && sig != SIGPIPE) {
-    // The first one was not acted on: end now.
+    // The first one was not acted on: end now. A hangup among them decides
+    // the status, whichever came first: the terminal is gone (a shell that
+    // hangs up sends its jobs SIGHUP and SIGTERM at once).
     restore_now();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
+    const int end_with = g_quit == SIGHUP ? SIGHUP : sig;
+    ::signal(end_with, SIG_DFL);
+    ::raise(end_with);
     return;
   }
   if (g_quit == 0) g_quit = sig;
