@@ -32,6 +32,10 @@ struct Geometry {
   std::uint64_t base = 0;  // the window's first byte in the path
   std::uint64_t size = 0;  // bytes from there to the path's end
   bool block = false;
+  // The path's status and whole size as probe found them: handed to the
+  // journal of writes, which so asks the host for neither again.
+  struct stat status {};
+  std::uint64_t total = 0;
   std::uint64_t sectors() const { return size / sector_size; }
   off_t place(std::uint64_t sector) const {
     return static_cast<off_t>(base + sector * sector_size);
@@ -55,7 +59,8 @@ Result<Geometry> probe(int fd, std::uint64_t base) {
   if (::fstat(fd, &st) != 0) return host_failure(HostStep::OPEN_TO_READ, "cannot measure", errno);
   Geometry g;
   g.base = base;
-  std::uint64_t total = 0;
+  g.status = st;
+  std::uint64_t& total = g.total;
   if (S_ISBLK(st.st_mode)) {
     const Result<unsigned> logical = block_device_sector_size(fd);
     if (!logical) return logical.failure();
@@ -166,8 +171,9 @@ SectorRun put_sectors(Fd& fd, const std::string& path, const Geometry& g, std::u
   const std::size_t bytes = std::size_t{n} * g.sector_size;
   const off_t at = g.place(first);
   journal::Pending entry;
+  const journal::OpenTarget target{fd.get(), path, g.status, static_cast<std::int64_t>(g.total)};
   if (journal != nullptr &&
-      !journal->begin(fd.get(), path, static_cast<std::uint64_t>(at), in.first(bytes), entry))
+      !journal->begin(target, static_cast<std::uint64_t>(at), in.first(bytes), entry))
     return {0, Failure{DosError::WRITE_FAULT, journal->failure()}};
   std::size_t done = 0;
   while (done < bytes) {

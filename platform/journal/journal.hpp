@@ -25,6 +25,7 @@
 
 #include "platform/journal/journal_entry.hpp"
 #include "platform/journal/journal_folder.hpp"
+#include "platform/journal/journal_target.hpp"
 
 namespace platform::journal {
 
@@ -101,6 +102,11 @@ class Journal {
   bool begin(int fd, const std::string& path, std::uint64_t offset,
              std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range = 0,
              std::uint64_t undoes = 0);
+  // The same for a target its caller has measured already (its status and
+  // size), which the journal then does not ask the host for again.
+  bool begin(const OpenTarget& target, std::uint64_t offset,
+             std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range = 0,
+             std::uint64_t undoes = 0);
   // Marks the entry complete: its write and the write's sync succeeded.
   void complete(const Pending& pending);
   // Marks the entry void: its write was refused before any byte of it
@@ -129,9 +135,14 @@ class Journal {
   bool fail(const std::string& why);
   bool open_folder(bool make, std::string& why) const;
   bool take_lock(std::string& why);
+  bool record(Entry& e, Pending& pending);
   bool find_place(std::uint64_t entry_bytes, Place& place, std::string& why);
+  bool tail_kept(Place& place) const;
+  bool drop_oldest(Place& place, bool known, std::string& why);
   bool find_tail(const std::vector<SegmentName>& segments, Place& place, std::string& why);
   bool append(Entry& e, Place& place, Pending& pending, std::string& why);
+  bool put_down(int seg, const Place& place, std::uint64_t at, std::uint64_t end,
+                std::uint64_t& size, std::string& why);
   void mark(const Pending& pending, std::uint8_t state);
   int segment_fd(const std::string& name, UniqueFd& own, int flags, std::string& why) const;
 
@@ -140,7 +151,12 @@ class Journal {
   std::string failure_;
   bool (*stop_check_)() = nullptr;
   // Opened at first use and kept: the folder, its lock file, and the
-  // segment this program appends to.
+  // segment this program appends to. Each was checked once, when opened (it
+  // belongs to the effective user and nobody else can write it; no link was
+  // followed), and is not looked at again: a kept descriptor goes on
+  // naming the inode that was checked, whatever comes to stand at its name
+  // later, so a file put in its place is never read or written through it.
+  // Only the user and root can change the checked inode's owner or mode.
   mutable JournalFolder folder_;
   UniqueFd lock_;
   UniqueFd segment_;

@@ -54,9 +54,7 @@ bool zeros(std::span<const std::uint8_t> bytes) {
 }
 
 bool read_at(int fd, std::uint64_t at, std::vector<std::uint8_t>& out) {
-  std::string ignored;
-  const std::size_t wanted = out.size();
-  return read_range(fd, at, wanted, out, ignored) && out.size() == wanted;
+  return read_exactly(fd, at, out);
 }
 
 std::optional<Entry> read_entry(int fd, std::uint64_t at, const EntryHeader& h,

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 namespace platform::journal {
 namespace {
@@ -26,6 +27,22 @@ std::string absolute(const std::string& path) {
   char cwd[PATH_MAX];
   if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
   return normal_path(std::string(cwd) + "/" + path);
+}
+
+// The resolved path of what is open on fd: the host's own name of the open
+// file (one call, however deep the path, and the file that was opened, not
+// what the path names by now), or, where the host gives none (no /proc, a
+// file since removed), the path resolved step by step.
+std::string open_path(int fd, const std::string& path) {
+  constexpr std::string_view GONE = " (deleted)";
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  char name[PATH_MAX];
+  const ssize_t n = ::readlink(self.c_str(), name, sizeof name);
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof name && name[0] == '/') {
+    const std::string found(name, static_cast<std::size_t>(n));
+    if (!found.ends_with(GONE)) return found;
+  }
+  return absolute(path);
 }
 
 // The first line of a file of /sys, without its line end; empty when there
@@ -58,7 +75,7 @@ bool loop_identity(int fd, Identity& id) {
 
 // Another block device is its disk, by the serial or WWID the disk reports,
 // and, for a partition, where the partition lies on it.
-bool disk_identity(int fd, const std::string& sys, Identity& id) {
+bool disk_identity(const std::string& sys, std::int64_t size, Identity& id) {
   const bool partition = !sys_text(sys + "/partition").empty();
   const std::string disk = partition ? sys + "/.." : sys;
   for (const char* name : {"/wwid", "/device/wwid", "/serial", "/device/serial"}) {
@@ -76,7 +93,6 @@ bool disk_identity(int fd, const std::string& sys, Identity& id) {
     id.size = *sectors * 512;
     return true;
   }
-  const std::int64_t size = target_size(fd);
   if (size < 0) return false;
   id.size = static_cast<std::uint64_t>(size);
   return true;
@@ -123,9 +139,12 @@ bool is_normal_absolute(const std::string& path) {
 }
 
 Identity identity_of(int fd) {
+  const auto t = measure_target(fd, "");
+  return t ? identity_of(fd, t->status, t->size) : Identity{};
+}
+
+Identity identity_of(int fd, const struct stat& st, std::int64_t size) {
   Identity id;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return id;
   if (S_ISREG(st.st_mode)) {
     id.device = st.st_dev;
     id.inode = st.st_ino;
@@ -135,15 +154,25 @@ Identity identity_of(int fd) {
                             std::to_string(::minor(st.st_rdev));
     const bool loop =
         ::major(st.st_rdev) == LOOP_MAJOR || ::access((sys + "/loop").c_str(), F_OK) == 0;
-    id.known = loop ? loop_identity(fd, id) : disk_identity(fd, sys, id);
+    id.known = loop ? loop_identity(fd, id) : disk_identity(sys, size, id);
     if (!id.known) id = Identity{};
   }
   return id;
 }
 
-std::optional<Target> describe_target(int fd, const std::string& path) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
+std::optional<OpenTarget> measure_target(int fd, const std::string& path) {
+  OpenTarget t{fd, path, {}, -1};
+  if (::fstat(fd, &t.status) != 0) return std::nullopt;
+  std::uint64_t bytes = 0;
+  if (!S_ISBLK(t.status.st_mode))
+    t.size = t.status.st_size;
+  else if (::ioctl(fd, BLKGETSIZE64, &bytes) == 0)
+    t.size = static_cast<std::int64_t>(bytes);
+  return t;
+}
+
+std::optional<Target> describe_target(const OpenTarget& open) {
+  const struct stat& st = open.status;
   Target t;
   if (S_ISBLK(st.st_mode)) {
     t.kind = TargetKind::DEVICE;
@@ -152,20 +181,19 @@ std::optional<Target> describe_target(int fd, const std::string& path) {
   } else if (!S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
-  t.path = absolute(path);
-  t.identity = identity_of(fd);
+  t.path = open_path(open.fd, open.path);
+  t.identity = identity_of(open.fd, st, open.size);
   return t;
 }
 
+std::optional<Target> describe_target(int fd, const std::string& path) {
+  const auto t = measure_target(fd, path);
+  return t ? describe_target(*t) : std::nullopt;
+}
+
 std::int64_t target_size(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return -1;
-  if (S_ISBLK(st.st_mode)) {
-    std::uint64_t bytes = 0;
-    if (::ioctl(fd, BLKGETSIZE64, &bytes) != 0) return -1;
-    return static_cast<std::int64_t>(bytes);
-  }
-  return st.st_size;
+  const auto t = measure_target(fd, "");
+  return t ? t->size : -1;
 }
 
 bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<std::uint8_t>& out,
@@ -175,7 +203,12 @@ bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<
     why = std::string("cannot measure the target: ") + std::strerror(errno);
     return false;
   }
-  const auto end = std::min<std::uint64_t>(offset + length, static_cast<std::uint64_t>(size));
+  return read_range(fd, offset, length, static_cast<std::uint64_t>(size), out, why);
+}
+
+bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_t size,
+                std::vector<std::uint8_t>& out, std::string& why) {
+  const auto end = std::min<std::uint64_t>(offset + length, size);
   out.assign(end > offset ? end - offset : 0, 0);
   if (out.empty()) return true;
   if (pread_all(fd, offset, out)) return true;
@@ -193,6 +226,11 @@ bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<
   }
   why = std::string("cannot read the bytes the write replaces: ") + std::strerror(errno);
   return false;
+}
+
+bool read_exactly(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) {
+  const std::size_t wanted = out.size();
+  return pread_all(fd, offset, out) && out.size() == wanted;
 }
 
 bool write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,

@@ -2,6 +2,8 @@
 // Offsets are bytes from the start of the file or device.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,10 +14,25 @@
 
 namespace platform::journal {
 
-// The target that descriptor fd, opened by path, writes to: a regular file
-// by its resolved path, a block device by its path and numbers, each with
-// its identity. Nothing for anything else (a pipe, a terminal), which holds
-// no bytes to put back.
+// A target as its caller opened and measured it: the descriptor, the path it
+// was opened by, its status and its size in bytes (a block device's from the
+// device itself; -1 when it could not be measured). A caller that has the
+// status already hands it over, so that nothing asks the host again.
+struct OpenTarget {
+  int fd = -1;
+  std::string path;
+  struct stat status {};
+  std::int64_t size = -1;
+};
+
+// The target open on fd, measured; nothing when its status cannot be had.
+std::optional<OpenTarget> measure_target(int fd, const std::string& path);
+
+// The target that t's descriptor, opened by its path, writes to: a regular
+// file by the path of what is open, a block device by its path and numbers,
+// each with its identity. Nothing for anything else (a pipe, a terminal),
+// which holds no bytes to put back.
+std::optional<Target> describe_target(const OpenTarget& t);
 std::optional<Target> describe_target(int fd, const std::string& path);
 
 // What makes the file or device open on fd the same one later: a regular
@@ -24,6 +41,8 @@ std::optional<Target> describe_target(int fd, const std::string& path);
 // disk by its WWID or serial, with the partition's start and size in bytes
 // (0 and the whole size for a whole disk). Unknown where none can be had.
 Identity identity_of(int fd);
+// The same, with st the status of fd and size its size.
+Identity identity_of(int fd, const struct stat& st, std::int64_t size);
 
 // The path with no "." or ".." component and no empty one ("//"), read
 // lexically from the root; a relative path is taken from the root.
@@ -39,6 +58,11 @@ std::int64_t target_size(int fd);
 // same file. False, with why, when the host refused.
 bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<std::uint8_t>& out,
                 std::string& why);
+// The same, with size the size of what is open on fd.
+bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_t size,
+                std::vector<std::uint8_t>& out, std::string& why);
+// Exactly out.size() bytes at offset, or false.
+bool read_exactly(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out);
 
 // Writes all of bytes at offset; false, with why, on failure.
 bool write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,
