@@ -12,22 +12,7 @@ std::string drive_offset_variable(int drive) {
 }
 
 std::optional<std::uint64_t> parse_drive_offset(std::string_view text) {
-  std::uint64_t v = 0;
-  std::size_t k = 0;
-  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
-    const auto digit = static_cast<std::uint64_t>(text[k] - '0');
-    if (v > (UINT64_MAX - digit) / 10) return std::nullopt;
-    v = v * 10 + digit;
-  }
-  if (k == 0 || text.size() - k > 1) return std::nullopt;
-  if (k == text.size()) return v;
-  static constexpr std::string_view UNITS = "KMGT";
-  const char unit = static_cast<char>(text[k] & ~0x20);  // upper case
-  const std::size_t power = UNITS.find(unit);
-  if (power == std::string_view::npos) return std::nullopt;
-  const unsigned shift = 10 * static_cast<unsigned>(power + 1);
-  if (v > (UINT64_MAX >> shift)) return std::nullopt;
-  return v << shift;
+  return journal::parse_size(text, "KMGT");
 }
 
 std::optional<std::string> process_environment(const std::string& name) {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/journal/journal_entry.hpp"
@@ -47,7 +48,9 @@ struct Settings {
 // home from the password database.
 Settings settings_from_environment();
 // A size such as 4096, 64K, 256M or 1G; nothing when it is not one.
-std::optional<std::uint64_t> parse_size(const std::string& text);
+// With units, the letters that may follow the digits, either case, for
+// 1024 to the power of their place (K, M, G, T).
+std::optional<std::uint64_t> parse_size(std::string_view text, std::string_view units = "KMG");
 
 // An entry written before a write; number 0 when nothing was recorded.
 struct Pending {

@@ -11,6 +11,30 @@ constexpr char SEGMENT_MAGIC[8] = {'Q', 'O', 'R', 'V', 'J', 'R', 'N', 'L'};
 constexpr std::uint32_t ENTRY_MAGIC = 0x4e454a51;  // "QJEN"
 constexpr std::size_t CHECKSUM_OFFSET = 16;
 constexpr std::size_t CHECKED_FROM = 24;
+// Where the fields of an entry sit, in bytes from its start (the state
+// byte at STATE_OFFSET, the checksum at CHECKSUM_OFFSET); format 2 adds the
+// identity's fields from IDENTITY_KNOWN_AT on.
+constexpr std::size_t LENGTH_AT = 4;
+constexpr std::size_t NUMBER_AT = 24;
+constexpr std::size_t TIME_AT = 32;
+constexpr std::size_t UNDOES_AT = 40;
+constexpr std::size_t OFFSET_AT = 48;
+constexpr std::size_t RANGE_AT = 56;
+constexpr std::size_t OLD_SIZE_AT = 64;
+constexpr std::size_t NEW_LENGTH_AT = 72;
+constexpr std::size_t NEW_HASH_AT = 80;
+constexpr std::size_t KIND_AT = 88;
+constexpr std::size_t MAJOR_AT = 92;
+constexpr std::size_t MINOR_AT = 96;
+constexpr std::size_t PROGRAM_LENGTH_AT = 100;
+constexpr std::size_t PATH_LENGTH_AT = 104;
+constexpr std::size_t OLD_LENGTH_AT = 108;
+constexpr std::size_t IDENTITY_KNOWN_AT = 112;
+constexpr std::size_t MEDIUM_LENGTH_AT = 116;
+constexpr std::size_t DEVICE_AT = 120;
+constexpr std::size_t INODE_AT = 128;
+constexpr std::size_t START_AT = 136;
+constexpr std::size_t SIZE_AT = 144;
 
 void put(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -83,13 +107,14 @@ std::optional<EntryHeader> decode_entry_header(std::span<const std::uint8_t> byt
   const std::size_t fixed = entry_header_bytes(version);
   if (bytes.size() < fixed || get(bytes, 0, 4) != ENTRY_MAGIC) return std::nullopt;
   EntryHeader h;
-  h.length = static_cast<std::uint32_t>(get(bytes, 4, 4));
+  h.length = static_cast<std::uint32_t>(get(bytes, LENGTH_AT, 4));
   h.state = bytes[STATE_OFFSET];
-  h.number = get(bytes, 24, 8);
-  std::uint64_t parts = get(bytes, 100, 4) + get(bytes, 104, 4) + get(bytes, 108, 4);
+  h.number = get(bytes, NUMBER_AT, 8);
+  std::uint64_t parts = get(bytes, PROGRAM_LENGTH_AT, 4) + get(bytes, PATH_LENGTH_AT, 4) +
+                        get(bytes, OLD_LENGTH_AT, 4);
   if (version != 1) {
-    if (get(bytes, 112, 4) > 1) return std::nullopt;
-    parts += get(bytes, 116, 4);
+    if (get(bytes, IDENTITY_KNOWN_AT, 4) > 1) return std::nullopt;
+    parts += get(bytes, MEDIUM_LENGTH_AT, 4);
   }
   if (h.length != fixed + parts) return std::nullopt;
   return h;
@@ -103,19 +128,20 @@ std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes, std::uint
   Entry e;
   e.state = h->state;
   e.number = h->number;
-  e.time = static_cast<std::int64_t>(get(bytes, 32, 8));
-  e.undoes = get(bytes, 40, 8);
-  e.offset = get(bytes, 48, 8);
-  e.range = get(bytes, 56, 8);
-  e.old_size = get(bytes, 64, 8);
-  e.new_length = get(bytes, 72, 8);
-  e.new_hash = get(bytes, 80, 8);
-  const auto kind = get(bytes, 88, 4);
+  e.time = static_cast<std::int64_t>(get(bytes, TIME_AT, 8));
+  e.undoes = get(bytes, UNDOES_AT, 8);
+  e.offset = get(bytes, OFFSET_AT, 8);
+  e.range = get(bytes, RANGE_AT, 8);
+  e.old_size = get(bytes, OLD_SIZE_AT, 8);
+  e.new_length = get(bytes, NEW_LENGTH_AT, 8);
+  e.new_hash = get(bytes, NEW_HASH_AT, 8);
+  const auto kind = get(bytes, KIND_AT, 4);
   if (kind > 1) return std::nullopt;
   e.target.kind = static_cast<TargetKind>(kind);
-  e.target.major = static_cast<std::uint32_t>(get(bytes, 92, 4));
-  e.target.minor = static_cast<std::uint32_t>(get(bytes, 96, 4));
-  const std::size_t program = get(bytes, 100, 4), path = get(bytes, 104, 4);
+  e.target.major = static_cast<std::uint32_t>(get(bytes, MAJOR_AT, 4));
+  e.target.minor = static_cast<std::uint32_t>(get(bytes, MINOR_AT, 4));
+  const std::size_t program = get(bytes, PROGRAM_LENGTH_AT, 4),
+                    path = get(bytes, PATH_LENGTH_AT, 4);
   std::size_t at = entry_header_bytes(version);
   const auto text = [&](std::size_t n) {
     std::string t(reinterpret_cast<const char*>(bytes.data()) + at, n);
@@ -126,12 +152,12 @@ std::optional<Entry> decode_entry(std::span<const std::uint8_t> bytes, std::uint
   e.target.path = text(path);
   if (version != 1) {
     Identity& id = e.target.identity;
-    id.known = get(bytes, 112, 4) == 1;
-    id.device = get(bytes, 120, 8);
-    id.inode = get(bytes, 128, 8);
-    id.start = get(bytes, 136, 8);
-    id.size = get(bytes, 144, 8);
-    id.medium = text(get(bytes, 116, 4));
+    id.known = get(bytes, IDENTITY_KNOWN_AT, 4) == 1;
+    id.device = get(bytes, DEVICE_AT, 8);
+    id.inode = get(bytes, INODE_AT, 8);
+    id.start = get(bytes, START_AT, 8);
+    id.size = get(bytes, SIZE_AT, 8);
+    id.medium = text(get(bytes, MEDIUM_LENGTH_AT, 4));
   }
   const auto old = bytes.subspan(at);
   e.old_bytes.assign(old.begin(), old.end());

@@ -14,6 +14,11 @@ namespace platform::journal {
 namespace {
 
 constexpr int OPEN_FLAGS = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+// The journal holds copies of the user's bytes: for the user's eyes only.
+constexpr mode_t FOLDER_MODE = 0700;
+constexpr mode_t FILE_MODE = 0600;
+// A segment's name: eight digits and ".qj".
+constexpr std::size_t SEGMENT_NAME_LENGTH = sizeof "00000000.qj" - 1;
 
 std::string host_reason(const std::string& what) {
   return what + ": " + std::strerror(errno);
@@ -47,7 +52,7 @@ int open_folder(const std::string& path, bool make) {
     const std::size_t to = std::min(path.find('/', from), path.size());
     const std::string part = path.substr(from, to - from);
     const bool last = path.find_first_not_of('/', to) == std::string::npos;
-    if (::mkdirat(at.get(), part.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+    if (::mkdirat(at.get(), part.c_str(), FOLDER_MODE) != 0 && errno != EEXIST) return -1;
     UniqueFd next(::openat(at.get(), part.c_str(), DIR_FLAGS | (last ? O_NOFOLLOW : 0)));
     if (last || !next.valid()) return next.release();
     at = std::move(next);
@@ -96,7 +101,7 @@ bool JournalFolder::open(const std::string& path, bool make, std::string& why) {
 
 UniqueFd JournalFolder::open_file(const std::string& name, int flags, std::string& why,
                                   struct stat* st) const {
-  UniqueFd fd(::openat(fd_.get(), name.c_str(), flags | OPEN_FLAGS, 0600));
+  UniqueFd fd(::openat(fd_.get(), name.c_str(), flags | OPEN_FLAGS, FILE_MODE));
   if (!fd.valid()) {
     bool link = false;
     why = open_reason(fd_.get(), name, name, link);
@@ -114,9 +119,9 @@ UniqueFd JournalFolder::open_file(const std::string& name, int flags, std::strin
 
 UniqueFd JournalFolder::make_file(const std::string& name, std::string& why) const {
   constexpr int FLAGS = O_RDWR | O_CREAT | O_EXCL | OPEN_FLAGS;
-  UniqueFd fd(::openat(fd_.get(), name.c_str(), FLAGS, 0600));
+  UniqueFd fd(::openat(fd_.get(), name.c_str(), FLAGS, FILE_MODE));
   if (!fd.valid() && errno == EEXIST && ::unlinkat(fd_.get(), name.c_str(), 0) == 0)
-    fd = UniqueFd(::openat(fd_.get(), name.c_str(), FLAGS, 0600));
+    fd = UniqueFd(::openat(fd_.get(), name.c_str(), FLAGS, FILE_MODE));
   if (!fd.valid()) why = host_reason("cannot make " + name);
   return fd;
 }
@@ -141,7 +146,7 @@ std::vector<SegmentName> JournalFolder::segments() const {
   }
   while (const dirent* d = ::readdir(dir.get())) {
     const std::string name = d->d_name;
-    if (name.size() != 11 || name.substr(8) != ".qj" ||
+    if (name.size() != SEGMENT_NAME_LENGTH || name.substr(8) != ".qj" ||
         !std::all_of(name.begin(), name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     out.push_back({std::stoull(name.substr(0, 8)), name});

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/journal/journal.hpp"
@@ -37,24 +39,23 @@ std::string home_folder() {
 
 }  // namespace
 
-std::optional<std::uint64_t> parse_size(const std::string& text) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-  if (errno != 0) return std::nullopt;
-  const std::string suffix = end;
-  int shift = 0;
-  if (suffix == "K" || suffix == "k")
-    shift = 10;
-  else if (suffix == "M" || suffix == "m")
-    shift = 20;
-  else if (suffix == "G" || suffix == "g")
-    shift = 30;
-  else if (!suffix.empty())
-    return std::nullopt;
-  if (v > (~0ULL >> shift)) return std::nullopt;
-  return std::uint64_t{v} << shift;
+std::optional<std::uint64_t> parse_size(std::string_view text, std::string_view units) {
+  constexpr unsigned DECIMAL = 10, BITS_PER_UNIT = 10;  // 1024 = 2 to the 10th
+  std::uint64_t v = 0;
+  std::size_t k = 0;
+  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+    const auto digit = static_cast<std::uint64_t>(text[k] - '0');
+    if (v > (UINT64_MAX - digit) / DECIMAL) return std::nullopt;
+    v = v * DECIMAL + digit;
+  }
+  if (k == 0 || text.size() - k > 1) return std::nullopt;
+  if (k == text.size()) return v;
+  const auto unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
+  const std::size_t power = units.find(unit);
+  if (power == std::string_view::npos) return std::nullopt;
+  const unsigned shift = BITS_PER_UNIT * static_cast<unsigned>(power + 1);
+  if (v > (UINT64_MAX >> shift)) return std::nullopt;
+  return v << shift;
 }
 
 Settings settings_from_environment() {
