@@ -15,8 +15,8 @@
 
 #include "platform/block_device.hpp"
 #include "platform/drive_windows.hpp"
-#include "platform/host_errors.hpp"
-#include "platform/journal/unique_fd.hpp"
+#include "platform/host/host_errors.hpp"
+#include "platform/host/unique_fd.hpp"
 
 namespace platform {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 // The boot sector up to its bytes-per-sector field (offsets 11-12).
 constexpr std::size_t BOOT_HEAD_BYTES = 13;
 
-using Fd = journal::UniqueFd;
+using Fd = UniqueFd;
 
 // An image or device as its drive sees it.
 struct Geometry {

@@ -11,7 +11,7 @@
 
 #include "platform/block_device.hpp"
 #include "platform/dos_path.hpp"
-#include "platform/host_errors.hpp"
+#include "platform/host/host_errors.hpp"
 
 namespace platform {
 namespace {

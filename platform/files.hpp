@@ -14,8 +14,8 @@
 #include <span>
 #include <string>
 
+#include "platform/host/result.hpp"
 #include "platform/journal/journal.hpp"
-#include "platform/result.hpp"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host_errors.hpp"
+#include "platform/host/host_errors.hpp"
 
 namespace platform {
 

@@ -14,9 +14,9 @@
 #include <span>
 #include <vector>
 
+#include "platform/host/unique_fd.hpp"
 #include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_target.hpp"
-#include "platform/journal/unique_fd.hpp"
 
 namespace platform::journal {
 namespace {

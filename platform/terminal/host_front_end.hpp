@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/result.hpp"
 #include "platform/pc.hpp"
-#include "platform/result.hpp"
 #include "platform/terminal/screen_layout.hpp"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // The one mapping from host errors to the DOS error numbers the devices
 // report, step by step of a transfer.
-#include "platform/host_errors.hpp"
+#include "platform/host/host_errors.hpp"
 
 #include <gtest/gtest.h>
 
