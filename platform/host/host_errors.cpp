@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +37,10 @@ DosError dos_error(HostStep step, int host_errno) {
 
 Failure host_failure(HostStep step, std::string_view what, int host_errno) {
   return Failure{dos_error(step, host_errno), errno_reason(what, host_errno), host_errno};
+}
+
+Failure write_fault(std::string reason) {
+  return Failure{DosError::WRITE_FAULT, std::move(reason)};
 }
 
 Failure not_a_file(std::string_view what) {

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
+#include "platform/host/host_errors.hpp"
 #include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_scan.hpp"
 #include "platform/journal/journal_target.hpp"
@@ -27,7 +27,7 @@ constexpr std::uint64_t MAX_GROWTH = 1ULL << 20;
 constexpr const char* LOCK_NAME = "lock";
 
 std::string host_reason(const std::string& what) {
-  return what + ": " + std::strerror(errno);
+  return errno_reason(what, errno);
 }
 
 std::string name_in(const std::string& path) {

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+
+#include "platform/host/host_errors.hpp"
 
 namespace platform::journal {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr int OPEN_FLAGS = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 std::string host_reason(const std::string& what) {
-  return what + ": " + std::strerror(errno);
+  return errno_reason(what, errno);
 }
 
 // Why what, at path (from the folder at, or the working folder), could not

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/host/host_errors.hpp"
+
 namespace platform::journal {
 namespace {
 
@@ -172,7 +174,7 @@ bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<
                 std::string& why) {
   const std::int64_t size = target_size(fd);
   if (size < 0) {
-    why = std::string("cannot measure the target: ") + std::strerror(errno);
+    why = errno_reason("cannot measure the target", errno);
     return false;
   }
   const auto end = std::min<std::uint64_t>(offset + length, static_cast<std::uint64_t>(size));
@@ -191,7 +193,7 @@ bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<
       errno = e;
     }
   }
-  why = std::string("cannot read the bytes the write replaces: ") + std::strerror(errno);
+  why = errno_reason("cannot read the bytes the write replaces", errno);
   return false;
 }
 
@@ -204,7 +206,7 @@ bool write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> byt
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
-      why = std::string("cannot write: ") + std::strerror(errno);
+      why = errno_reason("cannot write", errno);
       return false;
     }
     done += static_cast<std::size_t>(n);
