@@ -24,10 +24,12 @@ std::string printer_path_from_environment() {
 }
 
 Status Printer::open() {
+  constexpr mode_t NEW_FILE_MODE = 0666;  // read and write for all, as the umask allows
   // O_NONBLOCK makes a FIFO without a reader fail at once instead of
   // holding the open; it is cleared again for the writes.
   UniqueFd fd(::open(path_.c_str(),
-                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                     NEW_FILE_MODE));
   const int flags = fd.valid() ? ::fcntl(fd.get(), F_GETFL) : -1;
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
     return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
