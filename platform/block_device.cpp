@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "platform/host_errors.hpp"
-#include "platform/journal/unique_fd.hpp"
+#include "platform/host/host_errors.hpp"
+#include "platform/host/unique_fd.hpp"
 
 namespace platform {
 
@@ -36,7 +36,7 @@ Status block_device_writable(int fd, const std::string& what) {
 }
 
 std::optional<unsigned> block_device_sector_size(const std::string& path) {
-  journal::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::nullopt;
   const Result<unsigned> size = block_device_sector_size(fd.get());

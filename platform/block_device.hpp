@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/result.hpp"
+#include "platform/host/result.hpp"
 
 namespace platform {
 

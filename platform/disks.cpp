@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/block_device.hpp"
 #include "platform/drive_windows.hpp"
-#include "platform/host_errors.hpp"
-#include "platform/journal/unique_fd.hpp"
+#include "platform/host/host_errors.hpp"
+#include "platform/host/unique_fd.hpp"
+#include "platform/host/whole_io.hpp"
 
 namespace platform {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 // The boot sector up to its bytes-per-sector field (offsets 11-12).
 constexpr std::size_t BOOT_HEAD_BYTES = 13;
 
-using Fd = journal::UniqueFd;
+using Fd = UniqueFd;
 
 // An image or device as its drive sees it.
 struct Geometry {
@@ -159,7 +159,7 @@ Result<Geometry> open_to_write(const DriveMapping& m, int drive, Fd& fd) {
 SectorRun failed_write(int fd, const Geometry& g, std::size_t done, int host_errno) {
   Failure f = host_failure(HostStep::WRITE, "cannot write", host_errno);
   if (done >= g.sector_size && ::fsync(fd) != 0)
-    f.reason += "; the sectors before it cannot be synced: " + std::string(std::strerror(errno));
+    f.reason += "; the sectors before it cannot be synced: " + errno_text(errno);
   return {static_cast<unsigned>(done / g.sector_size), std::move(f)};
 }
 
@@ -174,22 +174,13 @@ SectorRun put_sectors(Fd& fd, const std::string& path, const Geometry& g, std::u
   const journal::OpenTarget target{fd.get(), path, g.status, static_cast<std::int64_t>(g.total)};
   if (journal != nullptr &&
       !journal->begin(target, static_cast<std::uint64_t>(at), in.first(bytes), entry))
-    return {0, Failure{DosError::WRITE_FAULT, journal->failure()}};
-  std::size_t done = 0;
-  while (done < bytes) {
-    const ssize_t w =
-        ::pwrite(fd.get(), in.data() + done, bytes - done, at + static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      const int e = w == 0 ? EIO : errno;
-      if (done == 0 && journal != nullptr) journal->void_entry(entry);
-      return failed_write(fd.get(), g, done, e);
-    }
-    done += static_cast<std::size_t>(w);
+    return {0, write_fault(journal->failure())};
+  if (const Moved put = pwrite_all(fd.get(), in.first(bytes), at); !put.status) {
+    if (put.bytes == 0 && journal != nullptr) journal->void_entry(entry);
+    return failed_write(fd.get(), g, put.bytes, put.host_errno());
   }
   if (::fsync(fd.get()) != 0)
-    return {n - 1,
-            Failure{DosError::WRITE_FAULT, "cannot sync: " + std::string(std::strerror(errno))}};
+    return {n - 1, Failure{DosError::WRITE_FAULT, errno_reason("cannot sync", errno), errno}};
   if (!fd.close()) return {n - 1, host_failure(HostStep::WRITE, "cannot close", errno)};
   if (journal != nullptr) journal->complete(entry);
   return {};
@@ -249,14 +240,8 @@ Status HostDisks::read_sectors(int drive, std::uint64_t first, unsigned count,
   const std::size_t bytes = std::size_t{count} * g->sector_size;
   if (out.size() < bytes) return Failure{DosError::READ_FAULT, "buffer too small"};
   const off_t base = g->place(first);
-  std::size_t done = 0;
-  while (done < bytes) {
-    const ssize_t n =
-        ::pread(fd.get(), out.data() + done, bytes - done, base + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return host_failure(HostStep::READ, "cannot read", n == 0 ? EIO : errno);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const Moved got = pread_all(fd.get(), out.first(bytes), base); got.bytes < bytes)
+    return host_failure(HostStep::READ, "cannot read", got.host_errno());
   if (!fd.close()) return host_failure(HostStep::READ, "cannot close", errno);
   return {};
 }

@@ -1,6 +1,6 @@
 // DOS absolute disk access: drive numbers (0 = A ... 25 = Z) mapped to disk
 // image files or block devices by logical sector number, with failures
-// reported as DOS disk error numbers (platform/host_errors.hpp maps the
+// reported as DOS disk error numbers (platform/host/host_errors.hpp maps the
 // host's errors onto them).
 //
 // Drive X is the path in QORV_DRIVE_X; an unset variable means no such drive.
@@ -17,8 +17,8 @@
 #include <span>
 #include <string>
 
+#include "platform/host/result.hpp"
 #include "platform/journal/journal.hpp"
-#include "platform/result.hpp"
 
 namespace platform {
 

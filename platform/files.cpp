@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "platform/block_device.hpp"
 #include "platform/dos_path.hpp"
-#include "platform/host_errors.hpp"
+#include "platform/host/host_errors.hpp"
+#include "platform/host/unique_fd.hpp"
+#include "platform/host/whole_io.hpp"
 
 namespace platform {
 namespace {
@@ -73,27 +76,24 @@ Result<std::int64_t> length_of(int fd, const FileStatus& st) {
 // A block device to be written is opened again with O_EXCL, which fails
 // while it is mounted or held, as a drive's is; fd becomes the new
 // descriptor, which must reach the same device node.
-std::optional<Failure> hold_device(int& fd, const std::string& path, int mode,
+std::optional<Failure> hold_device(UniqueFd& fd, const std::string& path, int mode,
                                    const FileStatus& st) {
-  const int held = ::open(path.c_str(), mode | O_EXCL | O_NOCTTY | O_CLOEXEC);
-  if (held < 0) return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
-  ::close(fd);
-  fd = held;
+  UniqueFd held(::open(path.c_str(), mode | O_EXCL | O_NOCTTY | O_CLOEXEC));
+  if (!held.valid()) return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
+  fd = std::move(held);
   FileStatus now;
-  if (!file_status(fd, "", AT_EMPTY_PATH, now))
+  if (!file_status(fd.get(), "", AT_EMPTY_PATH, now))
     return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
   if (now.device != st.device || now.inode != st.inode)
     return Failure{FILE_NOT_FOUND, "cannot open: the name was replaced as it was opened"};
-  if (Status writable = block_device_writable(fd, "cannot open"); !writable)
+  if (Status writable = block_device_writable(fd.get(), "cannot open"); !writable)
     return writable.failure();
   return std::nullopt;
 }
 
 }  // namespace
 
-HostFiles::~HostFiles() {
-  for (const auto& [fd, opened] : open_) ::close(fd);
-}
+HostFiles::~HostFiles() = default;
 
 HostFiles::Opened* HostFiles::find(int handle) {
   auto it = open_.find(handle);
@@ -114,14 +114,14 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
   // O_NONBLOCK keeps a FIFO without a partner from holding the open; a
   // character device written as a stream has it cleared again.
   const auto open_path = [mode](const std::string& p) {
-    return p.empty() ? (errno = ENOENT, -1)
-                     : ::open(p.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return UniqueFd(p.empty() ? (errno = ENOENT, -1)
+                              : ::open(p.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   };
   // The name as written costs one open; only a name that is not there so
   // is looked up whatever its case.
   std::string path = written_dos_path(dos_name, base_dir_);
-  int fd = open_path(path);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+  UniqueFd fd = open_path(path);
+  if (!fd.valid() && (errno == ENOENT || errno == ENOTDIR)) {
     const int missing = errno;
     const std::string found = host_path(dos_name);
     errno = missing;
@@ -130,27 +130,27 @@ Result<int> HostFiles::open(const std::string& dos_name, FileAccess access) {
       fd = open_path(path);
     }
   }
-  if (fd < 0) return host_failure(step, "cannot open", errno);
+  if (!fd.valid()) return host_failure(step, "cannot open", errno);
   FileStatus st;
   std::optional<Failure> refused;
-  if (!file_status(fd, "", AT_EMPTY_PATH, st)) refused = host_failure(step, "cannot open", errno);
+  if (!file_status(fd.get(), "", AT_EMPTY_PATH, st))
+    refused = host_failure(step, "cannot open", errno);
   if (!refused) refused = refusal(st, access);
   const bool stream = S_ISCHR(st.mode), device = S_ISBLK(st.mode);
   if (!refused && stream) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
       refused = host_failure(step, "cannot open", errno);
   }
   if (!refused && device && access != FileAccess::READ) refused = hold_device(fd, path, mode, st);
-  const Result<std::int64_t> length = refused ? Result<std::int64_t>(0) : length_of(fd, st);
+  const Result<std::int64_t> length = refused ? Result<std::int64_t>(0) : length_of(fd.get(), st);
   if (!refused && !length) refused = length.failure();
-  if (refused) {
-    ::close(fd);
-    return *refused;
-  }
-  open_[fd] = Opened{path,   st.device, st.inode, access != FileAccess::READ,
-                     stream, device,    0,        stream ? 0 : *length};
-  return fd;
+  if (refused) return *refused;
+  const int handle = fd.get();
+  open_[handle] =
+      Opened{std::move(fd), path, st.device,           st.inode, access != FileAccess::READ, stream,
+             device,        0,    stream ? 0 : *length};
+  return handle;
 }
 
 Result<std::int64_t> HostFiles::seek_end(int handle) {
@@ -189,18 +189,10 @@ FileIo HostFiles::read(int handle, std::span<std::uint8_t> out) {
   FileIo io;
   Opened* o = find(handle);
   if (o == nullptr) return {0, bad_handle()};
-  while (io.moved < out.size()) {
-    const ssize_t n =
-        ::pread(handle, out.data() + io.moved, out.size() - io.moved, static_cast<off_t>(o->pos));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      io.status = host_failure(HostStep::READ, "cannot read", errno);
-      break;
-    }
-    if (n == 0) break;
-    io.moved += static_cast<std::size_t>(n);
-    o->pos += n;
-  }
+  const Moved got = pread_all(handle, out, static_cast<off_t>(o->pos));
+  io.moved = got.bytes;
+  o->pos += static_cast<std::int64_t>(got.bytes);
+  if (!got.status) io.status = host_failure(HostStep::READ, "cannot read", got.host_errno());
   return io;
 }
 
@@ -216,21 +208,16 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
   journal::Pending entry;
   if (journal_ != nullptr &&
       !journal_->begin(handle, o->path, static_cast<std::uint64_t>(o->pos), in, entry))
-    return {0, Failure{DosError::WRITE_FAULT, journal_->failure()}};
-  while (io.moved < in.size()) {
-    const std::uint8_t* from = in.data() + io.moved;
-    const std::size_t left = in.size() - io.moved;
-    const ssize_t n = o->stream ? ::write(handle, from, left)
-                                : ::pwrite(handle, from, left, static_cast<off_t>(o->pos));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      io.status = host_failure(HostStep::WRITE, "cannot write", n == 0 ? EIO : errno);
-      // The entry of a write that put no byte on the file is void.
-      if (io.moved == 0 && journal_ != nullptr) journal_->void_entry(entry);
-      return io;
-    }
-    io.moved += static_cast<std::size_t>(n);
-    if (!o->stream) o->pos += n;
+    return {0, write_fault(journal_->failure())};
+  const Moved put =
+      o->stream ? write_all(handle, in) : pwrite_all(handle, in, static_cast<off_t>(o->pos));
+  io.moved = put.bytes;
+  if (!o->stream) o->pos += static_cast<std::int64_t>(put.bytes);
+  if (!put.status) {
+    io.status = host_failure(HostStep::WRITE, "cannot write", put.host_errno());
+    // The entry of a write that put no byte on the file is void.
+    if (io.moved == 0 && journal_ != nullptr) journal_->void_entry(entry);
+    return io;
   }
   // A device that takes no sync (a terminal, /dev/null) has nothing to put down.
   if (::fsync(handle) != 0 && errno != EINVAL && errno != EROFS)
@@ -254,8 +241,9 @@ Status HostFiles::close(int handle) {
   Opened* o = find(handle);
   if (o == nullptr) return bad_handle();
   const HostStep step = o->writing ? HostStep::WRITE : HostStep::READ;
+  UniqueFd fd = std::move(o->fd);
   open_.erase(handle);
-  if (::close(handle) != 0) return host_failure(step, "cannot close", errno);
+  if (!fd.close()) return host_failure(step, "cannot close", errno);
   return {};
 }
 

@@ -14,8 +14,9 @@
 #include <span>
 #include <string>
 
+#include "platform/host/result.hpp"
+#include "platform/host/unique_fd.hpp"
 #include "platform/journal/journal.hpp"
-#include "platform/result.hpp"
 
 namespace platform {
 
@@ -121,6 +122,7 @@ class HostFiles : public FileService {
 
  private:
   struct Opened {
+    UniqueFd fd;  // the handle's descriptor
     std::string path;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
-#include "platform/host_errors.hpp"
+#include "platform/host/host_errors.hpp"
+#include "platform/host/whole_io.hpp"
 
 namespace platform {
 
@@ -22,44 +23,32 @@ std::string printer_path_from_environment() {
   return printer_path(std::getenv("QORV_PRINTER"));
 }
 
-Printer::~Printer() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 Status Printer::open() {
+  constexpr mode_t NEW_FILE_MODE = 0666;  // read and write for all, as the umask allows
   // O_NONBLOCK makes a FIFO without a reader fail at once instead of
   // holding the open; it is cleared again for the writes.
-  const int fd = ::open(path_.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
-  if (fd < 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const Failure f = host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
-    if (fd >= 0) ::close(fd);
-    return f;
-  }
-  fd_ = fd;
+  UniqueFd fd(::open(path_.c_str(),
+                     O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                     NEW_FILE_MODE));
+  const int flags = fd.valid() ? ::fcntl(fd.get(), F_GETFL) : -1;
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return host_failure(HostStep::OPEN_TO_WRITE, "cannot open", errno);
+  fd_ = std::move(fd);
   return {};
 }
 
 Status Printer::write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     if (Status opened = open(); !opened) return opened;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return host_failure(HostStep::WRITE, "cannot write", n < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const Moved put = write_all(fd_.get(), bytes); !put.status)
+    return host_failure(HostStep::WRITE, "cannot write", put.host_errno());
   return {};
 }
 
 Status Printer::close() {
-  if (fd_ < 0) return {};
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return host_failure(HostStep::WRITE, "cannot close", errno);
+  if (!fd_.valid()) return {};
+  if (!fd_.close()) return host_failure(HostStep::WRITE, "cannot close", errno);
   return {};
 }
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/result.hpp"
+#include "platform/host/result.hpp"
+#include "platform/host/unique_fd.hpp"
 
 namespace platform {
 
@@ -48,20 +49,19 @@ class Printer : public PrinterDevice {
   explicit Printer(std::string path) : path_(std::move(path)) {}
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
-  ~Printer() override;
 
   using PrinterDevice::write;
   Status write(std::span<const std::uint8_t> bytes) override;
   Status close() override;
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.valid(); }
   const std::string& path() const override { return path_; }
 
  private:
   Status open();
 
   std::string path_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/result.hpp"
+#include "platform/host/result.hpp"
 #include "qorv3/terminal_state.hpp"
 
 namespace qorv3 {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/result.hpp"
+#include "platform/host/result.hpp"
 #include "qorv3/terminal_state.hpp"
 
 namespace qorv3 {

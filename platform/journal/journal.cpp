@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/host/host_errors.hpp"
 #include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_place.hpp"
 #include "platform/journal/journal_private.hpp"

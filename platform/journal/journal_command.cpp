@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host/host_errors.hpp"
 #include "platform/journal/journal_undo.hpp"
 
 namespace platform::journal {
@@ -49,7 +50,7 @@ int list(const Journal& journal, const char* program) {
   if (c.entries.empty())
     text = "The journal of writes (" + journal.settings().folder + ") is empty.\n" + text;
   if (print(stdout, text)) return 0;
-  std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(errno));
+  std::fprintf(stderr, "%s: standard output: %s\n", program, errno_text(errno).c_str());
   return 1;
 }
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+
+#include "platform/host/host_errors.hpp"
+#include "platform/journal/journal_private.hpp"
 
 namespace platform::journal {
 namespace {
@@ -19,10 +21,6 @@ constexpr mode_t FOLDER_MODE = 0700;
 constexpr mode_t FILE_MODE = 0600;
 // A segment's name: eight digits and ".qj".
 constexpr std::size_t SEGMENT_NAME_LENGTH = sizeof "00000000.qj" - 1;
-
-std::string host_reason(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
 
 // Why what, at path (from the folder at, or the working folder), could not
 // be opened; untrusted is set when it is a link.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/journal/unique_fd.hpp"
+#include "platform/host/unique_fd.hpp"
 
 namespace platform::journal {
 

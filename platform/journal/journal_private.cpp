@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/host_errors.hpp"
 #include "platform/journal/journal_entry.hpp"
 
 namespace platform::journal {
@@ -22,7 +23,7 @@ struct flock entry_lock(std::uint64_t at, std::uint64_t length, short type) {
 }  // namespace
 
 std::string host_reason(const std::string& what) {
-  return what + ": " + std::strerror(errno);
+  return errno_reason(what, errno);
 }
 
 std::string name_in(const std::string& path) {

@@ -1,8 +1,8 @@
 #include "platform/journal/journal_scan.hpp"
 
 #include <algorithm>
-#include <cstring>
 
+#include "platform/host/host_errors.hpp"
 #include "platform/journal/journal_target.hpp"
 
 namespace platform::journal {
@@ -69,8 +69,8 @@ Scan scan_segment(int fd, bool check) {
   const std::int64_t size = target_size(fd);
   std::vector<std::uint8_t> bytes(SEGMENT_HEADER_BYTES);
   if (size < 0 || !read_at(fd, 0, bytes)) {
-    s.problem = size < 0 ? std::string("cannot measure: ") + std::strerror(errno)
-                         : "not a journal file of this program";
+    s.problem =
+        size < 0 ? errno_reason("cannot measure", errno) : "not a journal file of this program";
     return s;
   }
   s.size = static_cast<std::uint64_t>(size);

@@ -14,11 +14,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/host/unique_fd.hpp"
 #include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_target.hpp"
 #include "platform/journal/journal_undo.hpp"
 #include "platform/journal/undo_target.hpp"
-#include "platform/journal/unique_fd.hpp"
 
 namespace platform::journal {
 namespace {

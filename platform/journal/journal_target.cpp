@@ -17,6 +17,9 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/host/host_errors.hpp"
+#include "platform/host/whole_io.hpp"
+
 namespace platform::journal {
 namespace {
 
@@ -98,19 +101,15 @@ bool disk_identity(const std::string& sys, std::int64_t size, Identity& id) {
   return true;
 }
 
-bool pread_all(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) {
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n =
-        ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      out.resize(done);
-      break;
-    }
-    done += static_cast<std::size_t>(n);
+// Reads out.size() bytes at offset, or as many as lie before the end (out
+// shrinks to them); errno tells a failure.
+bool read_into(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) {
+  const Moved got = pread_all(fd, out, static_cast<off_t>(offset));
+  if (!got.status) {
+    errno = got.host_errno();
+    return false;
   }
+  out.resize(got.bytes);
   return true;
 }
 
@@ -200,7 +199,7 @@ bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<
                 std::string& why) {
   const std::int64_t size = target_size(fd);
   if (size < 0) {
-    why = std::string("cannot measure the target: ") + std::strerror(errno);
+    why = errno_reason("cannot measure the target", errno);
     return false;
   }
   return read_range(fd, offset, length, static_cast<std::uint64_t>(size), out, why);
@@ -211,43 +210,34 @@ bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_
   const auto end = std::min<std::uint64_t>(offset + length, size);
   out.assign(end > offset ? end - offset : 0, 0);
   if (out.empty()) return true;
-  if (pread_all(fd, offset, out)) return true;
+  if (read_into(fd, offset, out)) return true;
   if (errno == EBADF) {
     // Opened for writing only: the same file, opened again for reading.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     const int again = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (again >= 0) {
-      const bool read = pread_all(again, offset, out);
+      const bool read = read_into(again, offset, out);
       const int e = errno;
       ::close(again);
       if (read) return true;
       errno = e;
     }
   }
-  why = std::string("cannot read the bytes the write replaces: ") + std::strerror(errno);
+  why = errno_reason("cannot read the bytes the write replaces", errno);
   return false;
 }
 
 bool read_exactly(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) {
   const std::size_t wanted = out.size();
-  return pread_all(fd, offset, out) && out.size() == wanted;
+  return read_into(fd, offset, out) && out.size() == wanted;
 }
 
 bool write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,
                  std::string& why) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      why = std::string("cannot write: ") + std::strerror(errno);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  const Moved put = pwrite_all(fd, bytes, static_cast<off_t>(offset));
+  if (put.status) return true;
+  why = put.status.reason();
+  return false;
 }
 
 }  // namespace platform::journal

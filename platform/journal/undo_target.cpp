@@ -14,10 +14,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/host/host_errors.hpp"
+#include "platform/host/unique_fd.hpp"
 #include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_target.hpp"
 #include "platform/journal/journal_undo.hpp"
-#include "platform/journal/unique_fd.hpp"
 
 namespace platform::journal {
 namespace {
@@ -100,7 +101,7 @@ int open_target(const Target& t, std::string& why) {
   Fd fd(::open(t.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (device ? O_EXCL : 0)));
   if (!fd.valid()) {
     why = errno == ELOOP ? t.path + " is now a symbolic link, which is not followed"
-                         : "cannot open " + name_of(t) + ": " + std::strerror(errno);
+                         : errno_reason("cannot open " + name_of(t), errno);
     return -1;
   }
   why = not_the_target(t, fd.get());
@@ -123,9 +124,9 @@ std::string write_back(Fd& fd, const Target& t, std::uint64_t offset,
   std::string why;
   if (!write_range(fd.get(), offset, bytes, why)) return name_of(t) + ": " + why;
   if (cut_to && ::ftruncate(fd.get(), static_cast<off_t>(*cut_to)) != 0)
-    return "cannot cut " + t.path + " back: " + std::strerror(errno);
+    return errno_reason("cannot cut " + t.path + " back", errno);
   if (::fsync(fd.get()) != 0 || !fd.close())
-    return "cannot sync " + name_of(t) + ": " + std::strerror(errno);
+    return errno_reason("cannot sync " + name_of(t), errno);
   return "";
 }
 

@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/host/host_errors.hpp"
 
 namespace platform::runner {
 
@@ -33,13 +34,13 @@ bool standard_output_was_closed() {
 
 int print_text(const std::string& program, const std::string& text) {
   if (g_output_closed) {
-    std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), std::strerror(EBADF));
+    std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), errno_text(EBADF).c_str());
     return 1;
   }
   const bool written = std::fputs(text.c_str(), stdout) >= 0;
   const bool flushed = std::fflush(stdout) == 0;
   if (written && flushed && !std::ferror(stdout)) return 0;
-  std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "%s: standard output: %s\n", program.c_str(), errno_text(errno).c_str());
   return 1;
 }
 

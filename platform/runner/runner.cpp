@@ -23,9 +23,9 @@ RunEnd run_on(const Program& program, Pc& pc, terminal::HostFrontEnd& front_end)
   // a script's failure sets the status.
   if (front_end.keys_from_terminal()) end.command_failed = false;
   if (program.dos_console) pc.console().finish();
-  if (!front_end.finish_output()) {
+  if (const Status output = front_end.finish_output(); !output) {
     end.why = RunEnd::Why::OUTPUT_FAILED;
-    end.message = front_end.error();
+    end.message = output.reason();
   }
   pc.attach(nullptr);
   return end;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/console/console.hpp"
+#include "platform/host/result.hpp"
 
 namespace platform::terminal {
 
@@ -20,18 +21,16 @@ class ByteOutput : public ConsoleOutput {
 
   void send(std::string_view bytes) override;
   bool pending() const { return !buffer_.empty(); }
-  // Sends what was collected; false once a write has failed (what was not
-  // sent is dropped, and nothing more is tried). error() says why.
-  bool flush();
-  bool failed() const { return failed_; }
-  const std::string& error() const { return error_; }
+  // Sends what was collected; a failure once a write has failed (what was
+  // not sent is dropped, and nothing more is tried), which says why.
+  const Status& flush();
+  const Status& status() const { return status_; }
 
  private:
   int fd_;
   bool closed_;
   std::string buffer_;
-  bool failed_ = false;
-  std::string error_;
+  Status status_;
 };
 
 }  // namespace platform::terminal

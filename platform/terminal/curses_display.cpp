@@ -14,6 +14,7 @@
 #include <cwchar>
 
 #include "platform/cp437.hpp"
+#include "platform/host/host_errors.hpp"
 #include "platform/terminal/frame_buffer.hpp"
 #include "platform/terminal/narrow_glyphs.hpp"
 #include "platform/terminal/terminal_guard.hpp"
@@ -48,12 +49,14 @@ std::string capability(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<CursesDisplay> CursesDisplay::open(const std::string& program,
-                                                   const std::string& how_to_quit, SpareRow spare,
-                                                   bool meta_escape, const TerminalLocale& locale,
-                                                   TerminalGuard& guard, std::string& error) {
+Result<std::unique_ptr<CursesDisplay>> CursesDisplay::open(const std::string& program,
+                                                           const std::string& how_to_quit,
+                                                           SpareRow spare, bool meta_escape,
+                                                           const TerminalLocale& locale,
+                                                           TerminalGuard& guard) {
   auto display = std::make_unique<CursesDisplay>(Made{}, program, how_to_quit, spare);
-  if (!display->start(meta_escape, locale, guard, error)) return nullptr;
+  if (Status started = display->start(meta_escape, locale, guard); !started)
+    return started.failure();
   return display;
 }
 
@@ -61,22 +64,18 @@ std::vector<EntryKey> CursesDisplay::entry_keys() const {
   return terminfo_keys();
 }
 
-bool CursesDisplay::start(bool meta_escape, const TerminalLocale& locale, TerminalGuard& guard,
-                          std::string& error) {
+Status CursesDisplay::start(bool meta_escape, const TerminalLocale& locale, TerminalGuard& guard) {
   utf8_ = locale.utf8;
   const char* term = std::getenv("TERM");
   const std::string term_name = term ? term : "";
-  frame_ = FrameBuffer::open(error);
-  if (!frame_) return false;
+  Result<std::unique_ptr<FrameBuffer>> frame = FrameBuffer::open();
+  if (!frame) return frame.failure();
+  frame_ = std::move(frame.value());
   screen_ = newterm(nullptr, frame_->stream(), stdin);
-  if (screen_ == nullptr) {
-    error = "cannot use the terminal type \"" + term_name + "\"";
-    return false;
-  }
-  if (capability("cup").empty()) {
-    error = "the terminal type \"" + term_name + "\" cannot place the cursor";
-    return false;
-  }
+  if (screen_ == nullptr)
+    return plain_failure("cannot use the terminal type \"" + term_name + "\"");
+  if (capability("cup").empty())
+    return plain_failure("the terminal type \"" + term_name + "\" cannot place the cursor");
   if (has_colors() && start_color() == OK) {
     colours_ = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
     use_default_colors();  // uncoloured cells in the terminal's own colours
@@ -114,7 +113,7 @@ bool CursesDisplay::start(bool meta_escape, const TerminalLocale& locale, Termin
   rows_ = LINES;
   cols_ = COLS;
   update_size();
-  return true;
+  return {};
 }
 
 CursesDisplay::~CursesDisplay() {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/result.hpp"
 #include "platform/pc.hpp"
 #include "platform/terminal/cell_style.hpp"
 #include "platform/terminal/frame_buffer.hpp"
@@ -46,15 +47,15 @@ class CursesDisplay {
  public:
   CursesDisplay(Made, std::string program, std::string how_to_quit, SpareRow spare)
       : program_(std::move(program)), how_to_quit_(std::move(how_to_quit)), spare_(spare) {}
-  // Takes over the terminal on standard output. Null, with the reason in
-  // error, when curses cannot drive it or it cannot place the cursor.
+  // Takes over the terminal on standard output. Fails when curses cannot
+  // drive it or it cannot place the cursor.
   // meta_escape: keys are read from this terminal. program and how_to_quit:
   // what the size message says. locale: the one the process took, which
   // curses writes in.
-  static std::unique_ptr<CursesDisplay> open(const std::string& program,
-                                             const std::string& how_to_quit, SpareRow spare,
-                                             bool meta_escape, const TerminalLocale& locale,
-                                             TerminalGuard& guard, std::string& error);
+  static Result<std::unique_ptr<CursesDisplay>> open(const std::string& program,
+                                                     const std::string& how_to_quit, SpareRow spare,
+                                                     bool meta_escape, const TerminalLocale& locale,
+                                                     TerminalGuard& guard);
   CursesDisplay(const CursesDisplay&) = delete;
   CursesDisplay& operator=(const CursesDisplay&) = delete;
   // Writes nothing to the terminal: the leave bytes given to the guard at
@@ -87,8 +88,7 @@ class CursesDisplay {
   std::vector<EntryKey> entry_keys() const;
 
  private:
-  bool start(bool meta_escape, const TerminalLocale& locale, TerminalGuard& guard,
-             std::string& error);
+  Status start(bool meta_escape, const TerminalLocale& locale, TerminalGuard& guard);
   ScreenLayout layout(const Pc& pc) const;
   void draw_size_message();
   void draw_cell(int row, int col, Cell cell, bool black_and_white);

@@ -4,22 +4,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/host/host_errors.hpp"
+#include "platform/host/unique_fd.hpp"
+#include "platform/host/whole_io.hpp"
 
 namespace platform::terminal {
 
-std::unique_ptr<FrameBuffer> FrameBuffer::open(std::string& error) {
-  const int fd = ::memfd_create("frame", MFD_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("cannot make the frame buffer: ") + std::strerror(errno);
-    return nullptr;
-  }
-  std::FILE* stream = ::fdopen(fd, "w");
-  if (stream == nullptr) {
-    error = std::string("cannot make the frame buffer: ") + std::strerror(errno);
-    ::close(fd);
-    return nullptr;
-  }
+Result<std::unique_ptr<FrameBuffer>> FrameBuffer::open() {
+  constexpr const char* CANNOT_MAKE = "cannot make the frame buffer";
+  UniqueFd fd(::memfd_create("frame", MFD_CLOEXEC));
+  if (!fd.valid()) return errno_failure(CANNOT_MAKE, errno);
+  std::FILE* stream = ::fdopen(fd.get(), "w");
+  if (stream == nullptr) return errno_failure(CANNOT_MAKE, errno);
+  (void)fd.release();  // the stream's now
   return std::make_unique<FrameBuffer>(Made{}, stream);
 }
 
@@ -29,13 +27,8 @@ FrameBuffer::~FrameBuffer() {
 
 void FrameBuffer::add(std::string_view bytes) {
   std::fflush(stream_);
-  const int fd = ::fileno(stream_);
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // A memory file that takes no more drops the rest, as the terminal would.
+  (void)write_all(::fileno(stream_), bytes);
 }
 
 void FrameBuffer::send(int out) {
@@ -44,22 +37,11 @@ void FrameBuffer::send(int out) {
   const off_t size = ::lseek(fd, 0, SEEK_CUR);
   if (size <= 0) return;
   frame_.resize(static_cast<std::size_t>(size));
-  std::size_t got = 0;
-  while (got < frame_.size()) {
-    const ssize_t n =
-        ::pread(fd, frame_.data() + got, frame_.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  const Moved got = pread_all(
+      fd, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(frame_.data()), frame_.size()),
+      0);
   discard();
-  std::size_t sent = 0;
-  while (sent < got) {
-    const ssize_t n = ::write(out, frame_.data() + sent, got - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    sent += static_cast<std::size_t>(n);
-  }
+  (void)write_all(out, std::string_view(frame_.data(), got.bytes));
 }
 
 void FrameBuffer::discard() {

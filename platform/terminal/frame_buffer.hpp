@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/result.hpp"
+
 namespace platform::terminal {
 
 class FrameBuffer {
@@ -16,8 +18,8 @@ class FrameBuffer {
 
  public:
   FrameBuffer(Made, std::FILE* stream) : stream_(stream) {}
-  // Null, with the reason in error, when the memory file cannot be made.
-  static std::unique_ptr<FrameBuffer> open(std::string& error);
+  // Fails when the memory file cannot be made.
+  static Result<std::unique_ptr<FrameBuffer>> open();
   FrameBuffer(const FrameBuffer&) = delete;
   FrameBuffer& operator=(const FrameBuffer&) = delete;
   ~FrameBuffer();

@@ -52,37 +52,33 @@ HostFrontEnd::HostFrontEnd(Made, FrontEndOptions options) : options_(std::move(o
 
 Result<std::unique_ptr<HostFrontEnd>> HostFrontEnd::open(const FrontEndOptions& options) {
   auto front_end = std::make_unique<HostFrontEnd>(Made{}, options);
-  if (std::string error; !front_end->start(error))
-    return Failure{DosError::GENERAL_FAILURE, std::move(error)};
+  if (Status started = front_end->start(); !started) return started.failure();
   return front_end;
 }
 
-bool HostFrontEnd::start(std::string& error) {
+Status HostFrontEnd::start() {
   const bool keys_from_terminal = ::isatty(IN_FD) != 0;
   const bool screen_on_terminal = ::isatty(OUT_FD) != 0;
   if ((!keys_from_terminal && !options_.keys_from_redirected_input) ||
-      (!screen_on_terminal && !options_.bytes_to_redirected_output)) {
-    error = "standard input and output must be a terminal";
-    return false;
-  }
+      (!screen_on_terminal && !options_.bytes_to_redirected_output))
+    return plain_failure("standard input and output must be a terminal");
   if (keys_from_terminal) TerminalGuard::wait_for_foreground(IN_FD);
   if (screen_on_terminal) TerminalGuard::wait_for_foreground(OUT_FD);
   // The handlers go in before curses starts, so that it installs none of
   // its own.
   guard_ = std::make_unique<TerminalGuard>(keys_from_terminal ? IN_FD : -1,
                                            screen_on_terminal ? OUT_FD : -1);
-  if (!guard_->installed() || !guard_->error().empty()) {
-    error = guard_->error();
-    return false;
-  }
+  if (!guard_->status()) return guard_->status();
   keys_ = std::make_unique<KeyReader>(IN_FD, keys_from_terminal);
   // Typed characters are in the locale's character set.
   const TerminalLocale locale = take_locale();
   if (locale.byte_charset && keys_from_terminal) keys_->use_byte_charset(*locale.byte_charset);
   if (screen_on_terminal) {
-    display_ = CursesDisplay::open(options_.program, options_.how_to_quit, options_.spare_row,
-                                   keys_from_terminal, locale, *guard_, error);
-    if (!display_) return false;
+    Result<std::unique_ptr<CursesDisplay>> display =
+        CursesDisplay::open(options_.program, options_.how_to_quit, options_.spare_row,
+                            keys_from_terminal, locale, *guard_);
+    if (!display) return display.failure();
+    display_ = std::move(display.value());
     if (keys_from_terminal) keys_->use_entry_keys(display_->entry_keys());
     if (keys_from_terminal && display_->speaks_private_modes() && same_terminal(IN_FD, OUT_FD))
       ask_terminal_modes();
@@ -93,7 +89,7 @@ bool HostFrontEnd::start(std::string& error) {
   // program is continued in the foreground.
   away_ = !guard_->take();
   if (display_) display_->remember_modes();
-  return true;
+  return {};
 }
 
 void HostFrontEnd::ask_terminal_modes() {
@@ -106,7 +102,7 @@ void HostFrontEnd::ask_terminal_modes() {
 }
 
 HostFrontEnd::~HostFrontEnd() {
-  if (bytes_ && !bytes_->failed()) bytes_->flush();
+  if (bytes_ && bytes_->status()) (void)bytes_->flush();
   if (guard_) guard_->give_back();  // the display's leave bytes and the saved settings
   display_.reset();                 // curses' own state
   guard_.reset();                   // the previous handlers
@@ -116,11 +112,10 @@ ConsoleOutput* HostFrontEnd::console_output() {
   return bytes_.get();
 }
 
-bool HostFrontEnd::finish_output() {
-  if (!bytes_) return true;
-  if (!bytes_->failed()) bytes_->flush();
-  if (bytes_->failed()) error_ = "standard output: " + bytes_->error();
-  return !bytes_->failed();
+Status HostFrontEnd::finish_output() {
+  if (!bytes_) return {};
+  if (bytes_->status()) return bytes_->flush();
+  return bytes_->status();
 }
 
 bool HostFrontEnd::keys_from_terminal() const {
@@ -200,10 +195,10 @@ bool HostFrontEnd::show(Pc& pc, bool before_block, bool at_once) {
   if (at_once) next_frame_ = now;
   if (bytes_) {
     if (bytes_->pending() && (before_block || now >= next_frame_)) {
-      bytes_->flush();
+      (void)bytes_->flush();
       next_frame_ = now + FRAME;
     }
-    if (bytes_->failed()) end_ = RunEnd{RunEnd::Why::OUTPUT_FAILED};
+    if (!bytes_->status()) end_ = RunEnd{RunEnd::Why::OUTPUT_FAILED};
     return false;
   }
   if (away_) return false;  // the screen is the shell's

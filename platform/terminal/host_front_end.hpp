@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/result.hpp"
 #include "platform/pc.hpp"
-#include "platform/result.hpp"
 #include "platform/terminal/screen_layout.hpp"
 
 namespace platform {
@@ -86,15 +86,14 @@ class HostFrontEnd : public FrontEnd {
   // Where the console's bytes go when standard output is not a terminal;
   // null when the screen is shown on a terminal.
   ConsoleOutput* console_output();
-  // Sends the console's last bytes; false (with error()) when the screen
-  // output failed at any time.
-  bool finish_output();
-  const std::string& error() const { return error_; }
+  // Sends the console's last bytes; a failure, which says why, when the
+  // screen output failed at any time.
+  Status finish_output();
   // The keys come from a terminal, not from a pipe or a file.
   bool keys_from_terminal() const;
 
  private:
-  bool start(std::string& error);
+  Status start();
   // Asks the terminal how its private modes are (mode_query.hpp), so that
   // those it reports are put back as found; keys typed meanwhile are kept.
   void ask_terminal_modes();
@@ -125,7 +124,6 @@ class HostFrontEnd : public FrontEnd {
   std::chrono::steady_clock::time_point next_frame_{};
   bool away_ = false;          // in the background: the terminal is the shell's
   std::optional<RunEnd> end_;  // why the input ended in this wait
-  std::string error_;
 };
 
 }  // namespace platform::terminal

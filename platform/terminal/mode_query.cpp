@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <charconv>
 
+#include "platform/host/whole_io.hpp"
+
 namespace platform::terminal {
 
 namespace {
@@ -70,16 +72,6 @@ Scan scan(std::string_view bytes, const std::vector<int>& asked) {
   return s;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Reads answers until they are complete, the deadline passes or wake_fd
 // is readable.
 void read_answers(int in_fd, int wake_fd, std::chrono::steady_clock::time_point deadline,
@@ -127,7 +119,8 @@ FoundModes ask_modes(int in_fd, int out_fd, int wake_fd, std::span<const int> mo
   quiet.c_cc[VTIME] = 0;
   if (::tcsetattr(in_fd, TCSANOW, &quiet) != 0) return answers.found();
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  if (write_all(out_fd, mode_questions(modes))) read_answers(in_fd, wake_fd, deadline, answers);
+  if (write_all(out_fd, mode_questions(modes)).status)
+    read_answers(in_fd, wake_fd, deadline, answers);
   ::tcsetattr(in_fd, TCSANOW, &saved);
   return answers.found();
 }

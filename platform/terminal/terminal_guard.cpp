@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/host_errors.hpp"
+
 namespace platform::terminal {
 
 namespace {
@@ -256,7 +258,7 @@ void TerminalGuard::wait_for_foreground(int fd) {
 TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
   bool expected = false;
   if (!g_active.compare_exchange_strong(expected, true)) {
-    error_ = "the terminal is already in use";
+    status_ = plain_failure("the terminal is already in use");
     return;
   }
   g_tty_count = 0;
@@ -272,7 +274,7 @@ TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
   g_enter_due = 0;
   g_first_due = 1;
   if (::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error_ = std::string("cannot make a pipe: ") + std::strerror(errno);
+    status_ = errno_failure("cannot make a pipe", errno);
     g_active = false;
     return;
   }
@@ -293,7 +295,7 @@ TerminalGuard::TerminalGuard(int key_fd, int display_fd) {
     ok = install(SIGTSTP, on_suspend, SA_RESTART) && ok;
     ok = install(SIGCONT, on_continue, SA_RESTART) && ok;
   }
-  if (!ok) error_ = std::string("cannot install signal handlers: ") + std::strerror(errno);
+  if (!ok) status_ = errno_failure("cannot install signal handlers", errno);
   installed_ = true;  // the destructor undoes what was done, even in part
 }
 

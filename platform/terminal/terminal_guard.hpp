@@ -30,13 +30,15 @@
 
 #include <string>
 
+#include "platform/host/result.hpp"
+
 namespace platform::terminal {
 
 class TerminalGuard {
  public:
   // Saves the settings of whichever of key_fd and display_fd is a terminal
   // (-1: none) and installs the handlers. installed() is false when another
-  // guard exists or the handlers could not be set up; error() says why.
+  // guard exists or the handlers could not be set up; status() says why.
   TerminalGuard(int key_fd, int display_fd);
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;
@@ -52,7 +54,7 @@ class TerminalGuard {
   static void wait_for_foreground(int fd);
 
   bool installed() const { return installed_; }
-  const std::string& error() const { return error_; }
+  const Status& status() const { return status_; }
   bool has_terminal() const;
   // The process is in the foreground of its terminals (those that are not
   // its controlling terminal always count as such).
@@ -92,7 +94,7 @@ class TerminalGuard {
 
  private:
   bool installed_ = false;
-  std::string error_;
+  Status status_;
 };
 
 }  // namespace platform::terminal

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/result.hpp"
+#include "platform/host/result.hpp"
 #include "qorv/shell/program_state.hpp"
 
 namespace qorv {

@@ -11,7 +11,7 @@
 
 #include "platform/disks.hpp"
 #include "platform/files.hpp"
-#include "platform/result.hpp"
+#include "platform/host/result.hpp"
 
 namespace qorv {
 

@@ -1,6 +1,6 @@
 // The one mapping from host errors to the DOS error numbers the devices
 // report, step by step of a transfer.
-#include "platform/host_errors.hpp"
+#include "platform/host/host_errors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +57,23 @@ TEST(HostErrors, ANameThatIsNoFileIsNotFound) {
   const Failure f = not_a_file("cannot open");
   EXPECT_EQ(f.code, FILE_NOT_FOUND);
   EXPECT_EQ(f.reason, "cannot open: not a file");
+}
+
+TEST(HostErrors, AHostFailureHasNoDosNumber) {
+  const Failure f = errno_failure("cannot make a pipe", EMFILE);
+  EXPECT_FALSE(f.code.has_value());
+  EXPECT_EQ(f.host_errno, EMFILE);
+  EXPECT_EQ(f.reason, "cannot make a pipe: " + errno_text(EMFILE));
+  EXPECT_EQ(f.dos_code(), GENERAL_FAILURE);
+  const Status st = plain_failure("the terminal is already in use");
+  EXPECT_FALSE(st.failure().code.has_value());
+  EXPECT_EQ(st.reason(), "the terminal is already in use");
+}
+
+TEST(HostErrors, AHostFailureOfATransferKeepsItsErrno) {
+  const Failure f = host_failure(HostStep::WRITE, "cannot write", ENOSPC);
+  EXPECT_EQ(f.host_errno, ENOSPC);
+  EXPECT_EQ(f.reason, "cannot write: " + errno_text(ENOSPC));
 }
 
 }  // namespace

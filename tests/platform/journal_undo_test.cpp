@@ -14,10 +14,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/host/unique_fd.hpp"
 #include "platform/journal/fnv_hash.hpp"
 #include "platform/journal/journal_command.hpp"
 #include "platform/journal/journal_target.hpp"
-#include "platform/journal/unique_fd.hpp"
 #include "tests/support/journal_folder.hpp"
 #include "tests/support/journal_identity.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -24,8 +24,9 @@ std::string drain(int fd) {
 class FrameBufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    frame = FrameBuffer::open(error);
+    platform::Result<std::unique_ptr<FrameBuffer>> made = FrameBuffer::open();
+    const std::string error = made ? "" : made.reason();
+    if (made) frame = std::move(made.value());
     ASSERT_NE(frame, nullptr) << error;
     ASSERT_EQ(::pipe(out), 0);
   }

@@ -239,8 +239,9 @@ TEST(HostFrontEnd, AFailingOutputEndsTheInput) {
     } catch (const RunEnd& e) {
       if (e.why != RunEnd::Why::OUTPUT_FAILED) return 2;
     }
-    if (f.finish_output()) return 3;
-    return f.error().find("No space left") != std::string::npos ? 0 : 4;
+    const Status output = f.finish_output();
+    if (output) return 3;
+    return output.reason().find("No space left") != std::string::npos ? 0 : 4;
   });
   ::close(full);
   EXPECT_EQ(status, 0);

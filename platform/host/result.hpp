@@ -1,5 +1,6 @@
-// What a call on one of the PC's devices gives back: its value, or why it
-// failed, as a DOS error number and the host's own words for the cause.
+// What a host call or a call on one of the PC's devices gives back: its
+// value, or why it failed, in the host's own words, with the DOS error
+// number it amounts to where a device seam reports one.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +28,23 @@ enum class DosError : std::uint8_t {
 // file a transfer can use.
 constexpr DosError FILE_NOT_FOUND = DosError::NOT_READY;
 
+// Why a call failed. A device's failure carries the DOS error number it
+// reports; a failure of the host alone (the terminal, a pipe) carries none.
+// host_errno is the errno of the host call that failed, 0 when there was
+// none.
 struct Failure {
-  DosError code = DosError::GENERAL_FAILURE;
+  std::optional<DosError> code;
   std::string reason;  // the host's words, such as "cannot write: No space left on device"
+  int host_errno = 0;
+
+  // The DOS error number; a failure without one counts as a general failure.
+  DosError dos_code() const { return code.value_or(DosError::GENERAL_FAILURE); }
 };
+
+// A failure of the host alone, with no DOS error number.
+inline Failure plain_failure(std::string reason) {
+  return Failure{std::nullopt, std::move(reason)};
+}
 
 // A value or a Failure. value() and failure() may only be asked for the one
 // that is there.
@@ -48,7 +62,7 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value(); }
   const T* operator->() const { return &value(); }
   const Failure& failure() const { return std::get<1>(state_); }
-  DosError code() const { return failure().code; }
+  DosError code() const { return failure().dos_code(); }
   const std::string& reason() const { return failure().reason; }
 
  private:
@@ -65,7 +79,7 @@ class [[nodiscard]] Result<void> {
   bool ok() const { return !failure_; }
   explicit operator bool() const { return ok(); }
   const Failure& failure() const { return *failure_; }
-  DosError code() const { return failure_->code; }
+  DosError code() const { return failure_->dos_code(); }
   const std::string& reason() const { return failure_->reason; }
 
  private:

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace platform::journal {
+namespace platform {
 
 class UniqueFd {
  public:
@@ -40,4 +40,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace platform::journal
+}  // namespace platform

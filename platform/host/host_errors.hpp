@@ -1,12 +1,24 @@
-// The one mapping from the host's errno values to the DOS error numbers that
-// the devices report, by the step of a transfer that failed.
+// The one place that turns the host's errno values into words and into the
+// DOS error numbers that the devices report, by the step of a transfer that
+// failed.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "platform/result.hpp"
+#include "platform/host/result.hpp"
 
 namespace platform {
+
+// The host's words for an errno value ("No space left on device").
+std::string errno_text(int host_errno);
+
+// "what: the host's words for host_errno".
+std::string errno_reason(std::string_view what, int host_errno);
+
+// A failure of the host alone: "what: the host's words", with host_errno
+// and no DOS error number.
+Failure errno_failure(std::string_view what, int host_errno);
 
 enum class HostStep {
   OPEN_TO_READ,
@@ -23,6 +35,10 @@ DosError dos_error(HostStep step, int host_errno);
 
 // The failure of a host call: its DOS number and "what: the host's message".
 Failure host_failure(HostStep step, std::string_view what, int host_errno);
+
+// A write fault for a cause given in words (such as the journal's, which
+// could not record the write).
+Failure write_fault(std::string reason);
 
 // The failure of opening a name that is there but is no file a transfer can
 // use (a folder, a FIFO, a socket; a character device to read from).

@@ -1,10 +1,23 @@
-#include "platform/host_errors.hpp"
+#include "platform/host/host_errors.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform {
+
+std::string errno_text(int host_errno) {
+  return std::strerror(host_errno);
+}
+
+std::string errno_reason(std::string_view what, int host_errno) {
+  return std::string(what) + ": " + errno_text(host_errno);
+}
+
+Failure errno_failure(std::string_view what, int host_errno) {
+  return Failure{std::nullopt, errno_reason(what, host_errno), host_errno};
+}
 
 DosError dos_error(HostStep step, int host_errno) {
   const bool refused = host_errno == EROFS || host_errno == EPERM || host_errno == EACCES;
@@ -23,7 +36,11 @@ DosError dos_error(HostStep step, int host_errno) {
 }
 
 Failure host_failure(HostStep step, std::string_view what, int host_errno) {
-  return Failure{dos_error(step, host_errno), std::string(what) + ": " + std::strerror(host_errno)};
+  return Failure{dos_error(step, host_errno), errno_reason(what, host_errno), host_errno};
+}
+
+Failure write_fault(std::string reason) {
+  return Failure{DosError::WRITE_FAULT, std::move(reason)};
 }
 
 Failure not_a_file(std::string_view what) {
