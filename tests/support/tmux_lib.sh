@@ -243,3 +243,23 @@ tmux_wait_display() {
     sleep 0.05
   done
 }
+
+# tmux_field [TEXT]: one of qorv's fields emptied (Del), TEXT typed, and
+# Enter.
+tmux_field() {
+  tmux_keys DC
+  [ -z "$1" ] || tmux_type "$1"
+  tmux_keys Enter
+}
+
+# tmux_file_name COMMAND NAME: qorv's R or W, FILE ACCESS, and its name
+# window set to NAME.
+tmux_file_name() {
+  tmux_keys "$1"
+  tmux_wait_for "ACCESS BY:"
+  tmux_keys F
+  tmux_wait_for "DRIVE/PATH/FILENAME"
+  tmux_keys DC
+  tmux_type "$2"
+  tmux_keys Enter
+}

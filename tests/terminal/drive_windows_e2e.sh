@@ -35,32 +35,17 @@ take_down() {
 }
 trap take_down EXIT
 
-field() {
-  tmux_keys DC
-  [ -z "$1" ] || tmux_type "$1"
-  tmux_keys Enter
-}
 # sectors COMMAND START COUNT: R or W, SECTOR ACCESS, the fields, confirmed.
 sectors() {
   tmux_keys "$1"
   tmux_wait_for "ACCESS BY:"
   tmux_keys S
   tmux_wait_for "DRIVE: A"
-  field "$2"
-  field "$3"
-  field 0
+  tmux_field "$2"
+  tmux_field "$3"
+  tmux_field 0
   tmux_wait_for "<$1>"
   tmux_keys "$1"
-}
-# file_name COMMAND NAME: R or W, FILE ACCESS, the name field set to NAME.
-file_name() {
-  tmux_keys "$1"
-  tmux_wait_for "ACCESS BY:"
-  tmux_keys F
-  tmux_wait_for "DRIVE/PATH/FILENAME"
-  tmux_keys DC
-  tmux_type "$2"
-  tmux_keys Enter
 }
 # start_qorv ENV...: qorv in the window with these settings; its standard
 # error and exit status go to files.
@@ -107,7 +92,7 @@ if truncate -s 8G "$img" 2>/dev/null; then
   tmux_wait_for "     1   69  105  45   E"
   tmux_keys E
   tmux_wait_for "EDIT BYTE:"
-  field 0
+  tmux_field 0
   tmux_wait_for "NEW:"
   tmux_type X
   tmux_keys M-q
@@ -173,11 +158,11 @@ mkdir "$dir/mnt"
 if mount "$loop" "$dir/mnt" 2>/dev/null; then
   mounted=$dir/mnt
   start_qorv QORV_DRIVE_A="$loop"
-  file_name R "$loop"
+  tmux_file_name R "$loop"
   tmux_wait_for "FILESZ:   1048576"
-  field 1
-  field 16
-  field 0
+  tmux_field 1
+  tmux_field 16
+  tmux_field 0
   tmux_wait_for "<R>ead?"
   tmux_keys r
   tmux_wait_for "XFERED:    16"
@@ -204,7 +189,7 @@ if mount "$loop" "$dir/mnt" 2>/dev/null; then
   tmux_shows "@:     0" || fail "the refused write did not name its first sector"
   tmux_keys Enter
   tmux_wait_gone "SECTOR ACCESS"
-  file_name W "$loop"
+  tmux_file_name W "$loop"
   tmux_wait_for "DATA ERROR!"
   tmux_keys Enter
   tmux_wait_gone "FILE ACCESS"
@@ -220,11 +205,11 @@ fi
 # is journaled.
 cp "$dev_img" "$TMUX_DIR/dev.before"
 start_qorv QORV_DRIVE_A="$loop"
-file_name W "$loop"
+tmux_file_name W "$loop"
 tmux_wait_for "FILESZ:   1048576"
-field 1048570
-field 16
-field 0
+tmux_field 1048570
+tmux_field 16
+tmux_field 0
 tmux_wait_for "<W>rite?"
 tmux_keys w
 tmux_wait_for "ATTEMPTED TO R/W PAST EOF!"

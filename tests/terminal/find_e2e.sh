@@ -25,20 +25,15 @@ printf UPPERCASE! >"$TMUX_DIR/AB.BIN"
 tmux_start "sh -c 'cd $TMUX_DIR && exec env QORV_DRIVE_A=$img $qorv'"
 tmux_wait_for "SEG: 0x...."
 
-field() {
-  tmux_keys DC
-  [ -z "$1" ] || tmux_type "$1"
-  tmux_keys Enter
-}
 # find_sectors FROM TEXT: F, SECTOR ACCESS, FROM, the pattern in ASC.
 find_sectors() {
   tmux_keys f
   tmux_wait_for "ACCESS BY:"
   tmux_keys S
   tmux_wait_for "FROM:"
-  field "$1"
+  tmux_field "$1"
   tmux_wait_for "ASC PATTERN"
-  field "$2"
+  tmux_field "$2"
 }
 
 find_sectors 0 ACROSS
@@ -79,11 +74,11 @@ tmux_keys R
 tmux_wait_for "ACCESS BY:"
 tmux_keys F
 tmux_wait_for "DRIVE/PATH/FILENAME"
-field ab.bin
+tmux_field ab.bin
 tmux_wait_for "FILESZ:         5"
-field 1
-field 5
-field 0
+tmux_field 1
+tmux_field 5
+tmux_field 0
 tmux_keys r
 tmux_wait_for "PAUSED..."
 tmux_keys Enter

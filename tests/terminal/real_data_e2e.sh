@@ -16,27 +16,11 @@ tmux_setup
 dir=$TMUX_DIR/work
 mkdir "$dir"
 
-# field VALUE: clears the shown value of a transfer field and types VALUE.
-field() {
-  tmux_keys DC
-  [ -z "$1" ] || tmux_type "$1"
-  tmux_keys Enter
-}
 # error_box MESSAGE: the box shows MESSAGE, and a key closes it.
 error_box() {
   tmux_wait_for "$1"
   tmux_keys Enter
   tmux_wait_gone "$1"
-}
-# file_name COMMAND NAME: R or W, FILE ACCESS, the name field set to NAME.
-file_name() {
-  tmux_keys "$1"
-  tmux_wait_for "ACCESS BY:"
-  tmux_keys F
-  tmux_wait_for "DRIVE/PATH/FILENAME"
-  tmux_keys DC
-  tmux_type "$2"
-  tmux_keys Enter
 }
 start_qorv() {
   tmux_start "sh -c 'cd $dir && exec env QORV_DRIVE_A=$1 $qorv'"
@@ -60,7 +44,7 @@ for command in R W; do
   tmux_wait_for "ACCESS BY:"
   tmux_keys S
   tmux_wait_for "DRIVE: A"
-  field 70000
+  tmux_field 70000
   error_box "SECTOR NOT FOUND!"
   tmux_wait_gone "SECTOR ACCESS"
 done
@@ -69,9 +53,9 @@ tmux_keys W
 tmux_wait_for "ACCESS BY:"
 tmux_keys S
 tmux_wait_for "DRIVE: A"
-field 65535
-field 2
-field 0
+tmux_field 65535
+tmux_field 2
+tmux_field 0
 tmux_wait_for "<W>rite?"
 tmux_keys w
 tmux_wait_for "SECTOR NOT FOUND!"
@@ -84,18 +68,18 @@ tmux_wait_gone "SECTOR ACCESS"
 mkdir "$dir/FOLDER"
 mkfifo "$dir/PIPE"
 for name in FOLDER PIPE /dev/zero; do
-  file_name R "$name"
+  tmux_file_name R "$name"
   error_box "DATA ERROR!"
 done
 for name in FOLDER PIPE; do
-  file_name W "$name"
+  tmux_file_name W "$name"
   error_box "DATA ERROR!"
 done
-file_name W /dev/full
+tmux_file_name W /dev/full
 tmux_wait_for "FILESZ:         0"
-field 1
-field 4
-field 0
+tmux_field 1
+tmux_field 4
+tmux_field 0
 tmux_wait_for "<W>rite?"
 tmux_keys w
 error_box "WRITING ERROR!"
@@ -106,9 +90,9 @@ printf 'accented' >"$dir/é.bin"
 printf 'lower' >"$dir/abc.bin"
 printf 'UPPER!' >"$dir/ABC.BIN"
 for pair in "é.bin:8" "abc.bin:5" "ABC.BIN:6"; do
-  file_name R "${pair%%:*}"
+  tmux_file_name R "${pair%%:*}"
   tmux_wait_for "FILESZ:         ${pair##*:}"
-  field 0
+  tmux_field 0
   tmux_wait_gone "FILE ACCESS"
 done
 tmux_keys Z
@@ -129,9 +113,9 @@ if [ "$(id -u)" = 0 ] && command -v losetup >/dev/null &&
   tmux_keys W
   tmux_wait_for "ACCESS BY:"
   tmux_keys S
-  field 1
-  field 1
-  field 0
+  tmux_field 1
+  tmux_field 1
+  tmux_field 0
   tmux_wait_for "<W>rite?"
   tmux_keys w
   tmux_wait_for "DISK WRITE PROTECTED!"

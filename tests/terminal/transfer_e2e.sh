@@ -21,13 +21,6 @@ cp "$demo/floppy.img" "$TMUX_DIR/floppy.before"
 tmux_start "sh -c 'cd $demo && exec env QORV_DRIVE_A=$demo/floppy.img $qorv'"
 tmux_wait_for "SEG: 0x...."
 
-# field VALUE: clears the shown value of a transfer field and types VALUE.
-field() {
-  tmux_keys DC
-  [ -z "$1" ] || tmux_type "$1"
-  tmux_keys Enter
-}
-
 # READ, FILE ACCESS, the name offered (A:TESTFILE.QOX), bytes 1 to 100.
 tmux_keys R
 tmux_wait_for "ACCESS BY:"
@@ -35,9 +28,9 @@ tmux_keys F
 tmux_wait_for "DRIVE/PATH/FILENAME"
 tmux_keys Enter
 tmux_wait_for "FILESZ:"
-field 1
-field 100
-field 0
+tmux_field 1
+tmux_field 100
+tmux_field 0
 tmux_wait_for "<R>ead?"
 tmux_keys r
 tmux_wait_for "XFERED:   100"
@@ -49,9 +42,9 @@ tmux_keys R
 tmux_wait_for "ACCESS BY:"
 tmux_keys S
 tmux_wait_for "DRIVE: A"
-field 0
-field 1
-field 1024
+tmux_field 0
+tmux_field 1
+tmux_field 1024
 tmux_wait_for "BYTE/EA:   512"
 tmux_keys r
 tmux_wait_gone "SECTOR ACCESS"
@@ -85,9 +78,9 @@ tmux_keys DC
 tmux_type out.bin
 tmux_keys Enter
 tmux_wait_for "FILESZ:         0"
-field 1
-field 100
-field 0
+tmux_field 1
+tmux_field 100
+tmux_field 0
 tmux_wait_for "<W>rite?"
 tmux_keys w
 tmux_wait_for "XFERED:   100"
@@ -98,9 +91,9 @@ tmux_keys W
 tmux_wait_for "ACCESS BY:"
 tmux_keys S
 tmux_wait_for "DRIVE: A"
-field 5
-field 1
-field 0
+tmux_field 5
+tmux_field 1
+tmux_field 0
 tmux_wait_for "<W>rite?"
 tmux_keys w
 tmux_wait_gone "SECTOR ACCESS"
