@@ -172,9 +172,11 @@ SectorRun put_sectors(Fd& fd, const std::string& path, const Geometry& g, std::u
   const off_t at = g.place(first);
   journal::Pending entry;
   const journal::OpenTarget target{fd.get(), path, g.status, static_cast<std::int64_t>(g.total)};
-  if (journal != nullptr &&
-      !journal->begin(target, static_cast<std::uint64_t>(at), in.first(bytes), entry))
-    return {0, write_fault(journal->failure())};
+  if (journal != nullptr) {
+    const Status begun =
+        journal->begin(target, static_cast<std::uint64_t>(at), in.first(bytes), entry);
+    if (!begun) return {0, write_fault(begun.failure())};
+  }
   if (const Moved put = pwrite_all(fd.get(), in.first(bytes), at); !put.status) {
     if (put.bytes == 0 && journal != nullptr) journal->void_entry(entry);
     return failed_write(fd.get(), g, put.bytes, put.host_errno());

@@ -206,9 +206,11 @@ FileIo HostFiles::write(int handle, std::span<const std::uint8_t> in) {
                    in.size() > static_cast<std::uint64_t>(o->opened_length - o->pos)))
     return {0, Failure{PAST_THE_END, "cannot write past the end of the device"}};
   journal::Pending entry;
-  if (journal_ != nullptr &&
-      !journal_->begin(handle, o->path, static_cast<std::uint64_t>(o->pos), in, entry))
-    return {0, write_fault(journal_->failure())};
+  if (journal_ != nullptr) {
+    const Status begun =
+        journal_->begin(handle, o->path, static_cast<std::uint64_t>(o->pos), in, entry);
+    if (!begun) return {0, write_fault(begun.failure())};
+  }
   const Moved put =
       o->stream ? write_all(handle, in) : pwrite_all(handle, in, static_cast<off_t>(o->pos));
   io.moved = put.bytes;

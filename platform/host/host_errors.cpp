@@ -39,8 +39,8 @@ Failure host_failure(HostStep step, std::string_view what, int host_errno) {
   return Failure{dos_error(step, host_errno), errno_reason(what, host_errno), host_errno};
 }
 
-Failure write_fault(std::string reason) {
-  return Failure{DosError::WRITE_FAULT, std::move(reason)};
+Failure write_fault(const Failure& cause) {
+  return Failure{DosError::WRITE_FAULT, cause.reason, cause.host_errno};
 }
 
 Failure not_a_file(std::string_view what) {

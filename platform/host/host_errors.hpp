@@ -36,9 +36,10 @@ DosError dos_error(HostStep step, int host_errno);
 // The failure of a host call: its DOS number and "what: the host's message".
 Failure host_failure(HostStep step, std::string_view what, int host_errno);
 
-// A write fault for a cause given in words (such as the journal's, which
-// could not record the write).
-Failure write_fault(std::string reason);
+// A write fault for a failure with no DOS error number that stopped a write
+// before it began (such as the journal's, which could not record it): the
+// same words and errno.
+Failure write_fault(const Failure& cause);
 
 // The failure of opening a name that is there but is no file a transfer can
 // use (a folder, a FIFO, a socket; a character device to read from).

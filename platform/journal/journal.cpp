@@ -50,45 +50,47 @@ Entry entry_for(Target target, std::uint64_t offset, std::span<const std::uint8_
 Journal::Journal(Settings settings, std::string program)
     : settings_(std::move(settings)), program_(std::move(program)) {}
 
-bool Journal::fail(const std::string& why) {
-  failure_ = "the journal of writes (" + settings_.folder + "): " + why;
-  return false;
+Status Journal::fail(const std::string& why) {
+  return refuse(plain_failure("the journal of writes (" + settings_.folder + "): " + why));
 }
 
-// why is whole: it names the folder, or the variable that named it.
-bool Journal::open_folder(bool make, std::string& why) const {
-  if (folder_.is_open()) return true;
-  if (folder_.open(settings_.folder, make, why)) return true;
+// Kept as the last refusal's words, and given back.
+Status Journal::refuse(const Failure& why) {
+  failure_ = why.reason;
+  return plain_failure(failure_);
+}
+
+// A failure's words are whole: they name the folder, or the variable that
+// named it.
+Status Journal::open_folder(bool make) const {
+  if (folder_.is_open()) return {};
+  const Status opened = folder_.open(settings_.folder, make);
+  if (opened) return {};
   const bool name_it = folder_.untrusted() && !settings_.named_by.empty();
-  why = (name_it ? settings_.named_by + "=" + settings_.folder
-                 : "the journal of writes (" + settings_.folder + ")") +
-        ": " + why;
-  return false;
+  return plain_failure((name_it ? settings_.named_by + "=" + settings_.folder
+                                : "the journal of writes (" + settings_.folder + ")") +
+                       ": " + opened.reason());
 }
 
-bool Journal::take_lock(std::string& why) {
+Status Journal::take_lock() {
   if (!lock_.valid()) {
-    lock_ = folder_.open_file(LOCK_NAME, O_RDWR | O_CREAT, why);
-    if (!lock_.valid()) return false;
+    Result<UniqueFd> lock = folder_.open_file(LOCK_NAME, O_RDWR | O_CREAT);
+    if (!lock) return lock.failure();
+    lock_ = std::move(lock.value());
   }
   while (::flock(lock_.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      why = host_reason("cannot lock");
-      return false;
-    }
-    if (stop_check_ != nullptr && stop_check_()) {
-      why = "a signal came while the write waited for another program's turn";
-      return false;
-    }
+    if (errno != EINTR) return plain_failure(host_reason("cannot lock"));
+    if (stop_check_ != nullptr && stop_check_())
+      return plain_failure("a signal came while the write waited for another program's turn");
   }
-  return true;
+  return {};
 }
 
-bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
-                    std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range,
-                    std::uint64_t undoes) {
+Status Journal::begin(int fd, const std::string& path, std::uint64_t offset,
+                      std::span<const std::uint8_t> new_bytes, Pending& pending,
+                      std::uint64_t range, std::uint64_t undoes) {
   pending = Pending{};
-  if (!settings_.on) return true;
+  if (!settings_.on) return {};
   // A target that cannot be looked at is taken as neither a file nor a
   // device (its status all zeros): nothing is recorded.
   const auto target = measure_target(fd, path);
@@ -96,43 +98,38 @@ bool Journal::begin(int fd, const std::string& path, std::uint64_t offset,
                undoes);
 }
 
-bool Journal::begin(const OpenTarget& target, std::uint64_t offset,
-                    std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range,
-                    std::uint64_t undoes) {
+Status Journal::begin(const OpenTarget& target, std::uint64_t offset,
+                      std::span<const std::uint8_t> new_bytes, Pending& pending,
+                      std::uint64_t range, std::uint64_t undoes) {
   pending = Pending{};
-  if (!settings_.on) return true;
-  if (!settings_.problem.empty()) {
-    failure_ = settings_.problem;
-    return false;
-  }
+  if (!settings_.on) return {};
+  if (!settings_.problem.empty()) return refuse(plain_failure(settings_.problem));
   auto described = describe_target(target);
-  if (!described) return true;
+  if (!described) return {};
   Entry e = entry_for(std::move(*described), offset, new_bytes, range, undoes, program_);
   if (target.size < 0) return fail(host_reason("cannot measure " + e.target.path));
   e.old_size = static_cast<std::uint64_t>(target.size);
-  std::string why;
-  if (!read_range(target.fd, offset, e.range, e.old_size, e.old_bytes, why))
-    return fail(why + " (" + e.target.path + ")");
+  Result<std::vector<std::uint8_t>> old = read_range(target.fd, offset, e.range, e.old_size);
+  if (!old) return fail(old.reason() + " (" + e.target.path + ")");
+  e.old_bytes = std::move(old.value());
   return record(e, pending);
 }
 
 // Appends the entry under the journal's lock, within the cap.
-bool Journal::record(Entry& e, Pending& pending) {
+Status Journal::record(Entry& e, Pending& pending) {
   const std::uint64_t bytes = ENTRY_HEADER_BYTES + e.program.size() + e.target.path.size() +
                               e.target.identity.medium.size() + e.old_bytes.size();
   if (bytes + SEGMENT_HEADER_BYTES > settings_.cap)
     return fail("an entry of " + std::to_string(bytes) + " bytes does not fit its cap of " +
                 std::to_string(settings_.cap) + " bytes (QORV_JOURNAL_MAX)");
-  std::string why;
-  if (!open_folder(true, why)) {
-    failure_ = why;
-    return false;
-  }
-  if (!take_lock(why)) return fail(why);
+  if (const Status opened = open_folder(true); !opened) return refuse(opened.failure());
+  if (const Status locked = take_lock(); !locked) return fail(locked.reason());
   const LockHeld held(lock_.get());
   Place place;
-  if (!find_place(bytes, place, why) || !append(e, place, pending, why)) return fail(why);
-  return true;
+  Status placed = find_place(bytes, place);
+  if (placed) placed = append(e, place, pending);
+  if (!placed) return fail(placed.reason());
+  return {};
 }
 
 }  // namespace platform::journal

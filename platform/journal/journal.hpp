@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/result.hpp"
 #include "platform/journal/journal_entry.hpp"
 #include "platform/journal/journal_folder.hpp"
 #include "platform/journal/journal_target.hpp"
@@ -99,17 +100,17 @@ class Journal {
 
   // Records the bytes [offset, offset + range) of the target open on fd
   // (opened by path) hold now, before new_bytes are written at offset;
-  // range 0 means new_bytes.size(). False when the entry could not be
+  // range 0 means new_bytes.size(). A failure when the entry could not be
   // written, and then nothing may be written. Nothing is recorded when the
   // journal is off or the target is neither a file nor a block device.
-  bool begin(int fd, const std::string& path, std::uint64_t offset,
-             std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range = 0,
-             std::uint64_t undoes = 0);
+  Status begin(int fd, const std::string& path, std::uint64_t offset,
+               std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range = 0,
+               std::uint64_t undoes = 0);
   // The same for a target its caller has measured already (its status and
   // size), which the journal then does not ask the host for again.
-  bool begin(const OpenTarget& target, std::uint64_t offset,
-             std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range = 0,
-             std::uint64_t undoes = 0);
+  Status begin(const OpenTarget& target, std::uint64_t offset,
+               std::span<const std::uint8_t> new_bytes, Pending& pending, std::uint64_t range = 0,
+               std::uint64_t undoes = 0);
   // Marks the entry complete: its write and the write's sync succeeded.
   void complete(const Pending& pending);
   // Marks the entry void: its write was refused before any byte of it
@@ -125,7 +126,8 @@ class Journal {
   // Whether another program is writing the entry now.
   bool in_progress(const Located& entry) const;
 
-  // Why the last write that could not be journaled was refused.
+  // Why the last write that could not be journaled was refused (the words of
+  // the last failed begin), for the notes at exit.
   const std::string& failure() const { return failure_; }
 
   // Called when a signal interrupts the wait for the journal's lock: true
@@ -135,19 +137,19 @@ class Journal {
 
  private:
   struct Place;
-  bool fail(const std::string& why);
-  bool open_folder(bool make, std::string& why) const;
-  bool take_lock(std::string& why);
-  bool record(Entry& e, Pending& pending);
-  bool find_place(std::uint64_t entry_bytes, Place& place, std::string& why);
+  Status fail(const std::string& why);
+  Status refuse(const Failure& why);
+  Status open_folder(bool make) const;
+  Status take_lock();
+  Status record(Entry& e, Pending& pending);
+  Status find_place(std::uint64_t entry_bytes, Place& place);
   bool tail_kept(Place& place) const;
-  bool drop_oldest(Place& place, bool known, std::string& why);
-  bool find_tail(const std::vector<SegmentName>& segments, Place& place, std::string& why);
-  bool append(Entry& e, Place& place, Pending& pending, std::string& why);
-  bool put_down(int seg, const Place& place, std::uint64_t at, std::uint64_t end,
-                std::uint64_t& size, std::string& why);
+  Status drop_oldest(Place& place, bool known);
+  Status find_tail(const std::vector<SegmentName>& segments, Place& place);
+  Status append(Entry& e, Place& place, Pending& pending);
+  Result<std::uint64_t> put_down(int seg, const Place& place, std::uint64_t at, std::uint64_t end);
   void mark(const Pending& pending, std::uint8_t state);
-  int segment_fd(const std::string& name, UniqueFd& own, int flags, std::string& why) const;
+  Result<int> segment_fd(const std::string& name, UniqueFd& own, int flags) const;
 
   Settings settings_;
   std::string program_;

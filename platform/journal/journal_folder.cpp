@@ -76,61 +76,52 @@ std::string untrusted_because(const struct stat& st, const std::string& what, bo
   return "";
 }
 
-bool JournalFolder::open(const std::string& path, bool make, std::string& why) {
+Status JournalFolder::open(const std::string& path, bool make) {
   path_ = path;
   UniqueFd fd(open_folder(path, make));
   absent_ = !fd.valid() && errno == ENOENT;
   untrusted_ = false;
-  if (!fd.valid()) {
-    why = open_reason(AT_FDCWD, path, "the folder", untrusted_);
-    return false;
-  }
+  if (!fd.valid()) return plain_failure(open_reason(AT_FDCWD, path, "the folder", untrusted_));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) {
-    why = host_reason("cannot look at the folder");
-    return false;
-  }
-  why = untrusted_because(st, "the folder", true);
+  if (::fstat(fd.get(), &st) != 0) return plain_failure(host_reason("cannot look at the folder"));
+  std::string why = untrusted_because(st, "the folder", true);
   untrusted_ = !why.empty();
-  if (untrusted_) return false;
+  if (untrusted_) return plain_failure(std::move(why));
   fd_ = std::move(fd);
-  return true;
+  return {};
 }
 
-UniqueFd JournalFolder::open_file(const std::string& name, int flags, std::string& why,
-                                  struct stat* st) const {
+Result<UniqueFd> JournalFolder::open_file(const std::string& name, int flags,
+                                          struct stat* st) const {
   UniqueFd fd(::openat(fd_.get(), name.c_str(), flags | OPEN_FLAGS, FILE_MODE));
   if (!fd.valid()) {
     bool link = false;
-    why = open_reason(fd_.get(), name, name, link);
-    return fd;
+    return plain_failure(open_reason(fd_.get(), name, name, link));
   }
   struct stat own {};
   struct stat& s = st != nullptr ? *st : own;
-  if (::fstat(fd.get(), &s) != 0) {
-    why = host_reason("cannot look at " + name);
-    return UniqueFd{};
-  }
-  why = untrusted_because(s, name, false);
-  return why.empty() ? std::move(fd) : UniqueFd{};
+  if (::fstat(fd.get(), &s) != 0) return plain_failure(host_reason("cannot look at " + name));
+  std::string why = untrusted_because(s, name, false);
+  if (!why.empty()) return plain_failure(std::move(why));
+  return fd;
 }
 
-UniqueFd JournalFolder::make_file(const std::string& name, std::string& why) const {
+Result<UniqueFd> JournalFolder::make_file(const std::string& name) const {
   constexpr int FLAGS = O_RDWR | O_CREAT | O_EXCL | OPEN_FLAGS;
   UniqueFd fd(::openat(fd_.get(), name.c_str(), FLAGS, FILE_MODE));
   if (!fd.valid() && errno == EEXIST && ::unlinkat(fd_.get(), name.c_str(), 0) == 0)
     fd = UniqueFd(::openat(fd_.get(), name.c_str(), FLAGS, FILE_MODE));
-  if (!fd.valid()) why = host_reason("cannot make " + name);
+  if (!fd.valid()) return plain_failure(host_reason("cannot make " + name));
   return fd;
 }
 
-bool JournalFolder::status(const std::string& name, struct stat& st, std::string& why) const {
-  if (::fstatat(fd_.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    why = host_reason("cannot look at " + name);
-    return false;
-  }
-  why = untrusted_because(st, name, false);
-  return why.empty();
+Result<struct stat> JournalFolder::status(const std::string& name) const {
+  struct stat st {};
+  if (::fstatat(fd_.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return plain_failure(host_reason("cannot look at " + name));
+  std::string why = untrusted_because(st, name, false);
+  if (!why.empty()) return plain_failure(std::move(why));
+  return st;
 }
 
 std::vector<SegmentName> JournalFolder::segments() const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/result.hpp"
 #include "platform/host/unique_fd.hpp"
 
 namespace platform::journal {
@@ -29,9 +30,9 @@ std::string untrusted_because(const struct stat& st, const std::string& what, bo
 class JournalFolder {
  public:
   // Opens the folder at path, made first (with any missing parents, each of
-  // mode 0700) when make is true and it is not there. False, with why, when
-  // it cannot be opened, is a link, or is not to be trusted.
-  bool open(const std::string& path, bool make, std::string& why);
+  // mode 0700) when make is true and it is not there. A failure when it
+  // cannot be opened, is a link, or is not to be trusted.
+  Status open(const std::string& path, bool make);
   bool is_open() const { return fd_.valid(); }
   // The last open() found no folder there.
   bool absent() const { return absent_; }
@@ -44,15 +45,14 @@ class JournalFolder {
 
   // Opens name with flags (O_CREAT gives mode 0600) and checks it: a
   // regular file the journal may trust; the status goes to *st when asked.
-  // Not valid, with why, otherwise.
-  UniqueFd open_file(const std::string& name, int flags, std::string& why,
-                     struct stat* st = nullptr) const;
+  // A failure otherwise.
+  Result<UniqueFd> open_file(const std::string& name, int flags, struct stat* st = nullptr) const;
   // Makes name afresh (a file or link left by that name is removed first,
   // never followed), mode 0600, for reading and writing.
-  UniqueFd make_file(const std::string& name, std::string& why) const;
-  // The status of name, not following a link; false, with why, when it
-  // cannot be had or is not to be trusted.
-  bool status(const std::string& name, struct stat& st, std::string& why) const;
+  Result<UniqueFd> make_file(const std::string& name) const;
+  // The status of name, not following a link; a failure when it cannot be
+  // had or is not to be trusted.
+  Result<struct stat> status(const std::string& name) const;
   // The segment files, oldest first.
   std::vector<SegmentName> segments() const;
   bool remove(const std::string& name) const;

@@ -54,7 +54,7 @@ bool Journal::tail_kept(Place& place) const {
 // The next number, the segment and the place for an entry of entry_bytes,
 // the cap kept by dropping the oldest segments. Known without reading the
 // segment again when no entry was added since this program's last one.
-bool Journal::find_place(std::uint64_t entry_bytes, Place& place, std::string& why) {
+Status Journal::find_place(std::uint64_t entry_bytes, Place& place) {
   std::vector<std::uint8_t> kept(8, 0);
   if (!read_at(lock_.get(), 0, kept)) kept.assign(8, 0);  // a lock file of format 1: empty
   place.next_number = std::max<std::uint64_t>(get_number(kept), 1);
@@ -64,7 +64,7 @@ bool Journal::find_place(std::uint64_t entry_bytes, Place& place, std::string& w
     place.fd = std::move(segment_);
   } else {
     place.segments = folder_.segments();
-    if (!find_tail(place.segments, place, why)) return false;
+    if (Status found = find_tail(place.segments, place); !found) return found;
   }
   const std::uint64_t segment_max = std::max<std::uint64_t>(settings_.cap / SEGMENTS_PER_CAP, 1);
   Tail& t = place.tail;
@@ -75,50 +75,50 @@ bool Journal::find_place(std::uint64_t entry_bytes, Place& place, std::string& w
   }
   place.grown = grown_size(t.size + entry_bytes, t.file_size, segment_max);
   t.total += place.grown - t.file_size;
-  if (!place.fresh && t.total <= settings_.cap) return true;
-  return drop_oldest(place, !unchanged, why);
+  if (!place.fresh && t.total <= settings_.cap) return {};
+  return drop_oldest(place, !unchanged);
 }
 
 // Numbers the new segment and drops the oldest segments until the journal
 // fits its cap, keeping the one appended to; known says whether the
 // segments were listed already.
-bool Journal::drop_oldest(Place& place, bool known, std::string& why) {
+Status Journal::drop_oldest(Place& place, bool known) {
   if (!known) place.segments = folder_.segments();
   place.new_segment = place.segments.empty() ? 1 : place.segments.back().number + 1;
   Tail& t = place.tail;
   while (t.total > settings_.cap && place.segments.size() > (place.fresh ? 0U : 1U)) {
-    struct stat st {};
-    if (folder_.status(place.segments.front().name, st, why))
-      t.total -= std::min(t.total, static_cast<std::uint64_t>(st.st_size));
+    if (const Result<struct stat> st = folder_.status(place.segments.front().name))
+      t.total -= std::min(t.total, static_cast<std::uint64_t>(st->st_size));
     if (!folder_.remove(place.segments.front().name))
-      return (why = host_reason("cannot drop " + place.segments.front().name)), false;
+      return plain_failure(host_reason("cannot drop " + place.segments.front().name));
     place.segments.erase(place.segments.begin());
   }
-  return true;
+  return {};
 }
 
 // Finds the end of the last segment and the next number, checking that
 // every segment is to be trusted. A truncated entry at the end (no entry
 // that checks after it) is cut off; its number is not handed out again. A
 // segment of an older format is not appended to.
-bool Journal::find_tail(const std::vector<SegmentName>& segments, Place& place, std::string& why) {
+Status Journal::find_tail(const std::vector<SegmentName>& segments, Place& place) {
   Tail& t = place.tail;
   t = Tail{};
   for (const SegmentName& s : segments) {
-    struct stat st {};
-    if (!folder_.status(s.name, st, why)) return false;
-    t.total += static_cast<std::uint64_t>(st.st_size);
+    const Result<struct stat> st = folder_.status(s.name);
+    if (!st) return st.failure();
+    t.total += static_cast<std::uint64_t>(st->st_size);
   }
-  if (segments.empty()) return true;
+  if (segments.empty()) return {};
   const std::string& name = segments.back().name;
-  UniqueFd seg = folder_.open_file(name, O_RDWR, why);
-  if (!seg.valid()) return false;
+  Result<UniqueFd> opened = folder_.open_file(name, O_RDWR);
+  if (!opened) return opened.failure();
+  UniqueFd seg = std::move(opened.value());
   Scan last = scan_segment(seg.get(), false);
-  if (!last.problem.empty()) return (why = name + ": " + last.problem), false;
+  if (!last.problem.empty()) return plain_failure(name + ": " + last.problem);
   const bool current = last.version == FORMAT_VERSION;
   if (last.cut_off && current) {
     if (::ftruncate(seg.get(), static_cast<off_t>(last.end)) != 0)
-      return (why = host_reason("cannot cut off a truncated entry in " + name)), false;
+      return plain_failure(host_reason("cannot cut off a truncated entry in " + name));
     t.total -= last.size - last.end;
     last.size = last.end;
   }
@@ -133,12 +133,11 @@ bool Journal::find_tail(const std::vector<SegmentName>& segments, Place& place, 
   t.last_number = newest(last);
   // An empty last segment: the newest number is in an earlier one.
   for (auto s = segments.rbegin() + 1; s != segments.rend() && t.last_number == 0; ++s) {
-    std::string ignored;
-    const UniqueFd earlier = folder_.open_file(s->name, O_RDONLY, ignored);
-    if (earlier.valid()) t.last_number = newest(scan_segment(earlier.get(), false));
+    const Result<UniqueFd> earlier = folder_.open_file(s->name, O_RDONLY);
+    if (earlier) t.last_number = newest(scan_segment(earlier->get(), false));
   }
   place.next_number = std::max(place.next_number, t.last_number + 1);
-  return true;
+  return {};
 }
 
 }  // namespace platform::journal

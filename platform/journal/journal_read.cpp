@@ -15,14 +15,18 @@ Contents Journal::read() const {
     c.problem = settings_.problem;
     return c;
   }
-  if (!open_folder(false, c.problem)) {
-    if (folder_.absent()) c.problem.clear();  // nothing written yet
+  if (const Status opened = open_folder(false); !opened) {
+    if (!folder_.absent()) c.problem = opened.reason();  // absent: nothing written yet
     return c;
   }
   for (const SegmentName& s : folder_.segments()) {
     UniqueFd own;
-    const int fd = segment_fd(s.name, own, O_RDONLY, c.problem);
-    if (fd < 0) return c;
+    const Result<int> segment = segment_fd(s.name, own, O_RDONLY);
+    if (!segment) {
+      c.problem = segment.reason();
+      return c;
+    }
+    const int fd = *segment;
     Scan scan = scan_segment(fd, true);
     if (!scan.problem.empty()) {
       c.problem = folder_.path_of(s.name) + ": " + scan.problem;
@@ -41,13 +45,13 @@ Contents Journal::read() const {
 }
 
 std::uint64_t Journal::torn_count() const {
-  std::string why;
-  if (!settings_.on || !settings_.problem.empty() || !open_folder(false, why)) return 0;
+  if (!settings_.on || !settings_.problem.empty() || !open_folder(false)) return 0;
   std::uint64_t torn = 0;
   for (const SegmentName& s : folder_.segments()) {
     UniqueFd own;
-    const int fd = segment_fd(s.name, own, O_RDONLY, why);
-    if (fd < 0) continue;
+    const Result<int> segment = segment_fd(s.name, own, O_RDONLY);
+    if (!segment) continue;
+    const int fd = *segment;
     const Scan scan = scan_segment(fd, false);
     for (const Found& f : scan.entries) {
       if (settled(f.header.state) || !read_entry(fd, f.at, f.header, scan.version) ||
@@ -63,9 +67,8 @@ std::uint64_t Journal::torn_count() const {
 
 bool Journal::in_progress(const Located& entry) const {
   UniqueFd own;
-  std::string why;
-  const int fd = segment_fd(name_in(entry.segment), own, O_RDONLY, why);
-  return fd >= 0 && !settled(entry.entry.state) && locked_by_another(fd, entry.at, entry.length);
+  const Result<int> fd = segment_fd(name_in(entry.segment), own, O_RDONLY);
+  return fd && !settled(entry.entry.state) && locked_by_another(*fd, entry.at, entry.length);
 }
 
 }  // namespace platform::journal

@@ -64,15 +64,16 @@ std::string settle_one(Journal& journal, const Contents& contents, const Located
   const Entry* e = undone == nullptr ? nullptr : &undone->entry;
   const std::string label =
       label_of(u) + " (the undo of entry " + std::to_string(u.undoes) + ") was cut off";
-  std::string why;
-  Fd fd(open_target(u.target, why));
-  if (!fd.valid()) return label + " and is left torn: " + why;
+  Result<Fd> opened = open_target(u.target);
+  if (!opened) return label + " and is left torn: " + opened.reason();
+  Fd fd = std::move(opened.value());
+  const std::string unread = label + " and is left torn: cannot read " + name_of(u.target);
   const std::int64_t size = target_size(fd.get());
-  std::vector<std::uint8_t> now;
-  if (size < 0 || !read_range(fd.get(), u.offset,
-                              std::max<std::uint64_t>(u.new_length, u.old_bytes.size()), now, why))
-    return label + " and is left torn: cannot read " + name_of(u.target);
-  switch (standing_of(u, e, now, static_cast<std::uint64_t>(size))) {
+  if (size < 0) return unread;
+  const auto now =
+      read_range(fd.get(), u.offset, std::max<std::uint64_t>(u.new_length, u.old_bytes.size()));
+  if (!now) return unread;
+  switch (standing_of(u, e, *now, static_cast<std::uint64_t>(size))) {
     case Standing::PUT_BACK:
       journal.change_state(torn, STATE_COMPLETE, 0);
       return label + " after its bytes went back: it is marked complete";
@@ -89,9 +90,9 @@ std::string settle_one(Journal& journal, const Contents& contents, const Located
     return label + " part-way and is left torn: it records no identity of its target, so its " +
            "write is not finished";
   const bool cut = e->target.kind == TargetKind::FILE && e->old_size < e->offset + e->range;
-  why = write_back(fd, u.target, u.offset, e->old_bytes,
-                   cut ? std::optional<std::uint64_t>(e->old_size) : std::nullopt);
-  if (!why.empty()) return label + " part-way and is left torn: " + why;
+  const Status put = write_back(fd, u.target, u.offset, e->old_bytes,
+                                cut ? std::optional<std::uint64_t>(e->old_size) : std::nullopt);
+  if (!put) return label + " part-way and is left torn: " + put.reason();
   journal.change_state(torn, STATE_COMPLETE, 0);
   return label + " part-way: the rest of its bytes were put back and it is marked complete";
 }

@@ -195,22 +195,17 @@ std::int64_t target_size(int fd) {
   return t ? t->size : -1;
 }
 
-bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<std::uint8_t>& out,
-                std::string& why) {
+Result<std::vector<std::uint8_t>> read_range(int fd, std::uint64_t offset, std::uint64_t length) {
   const std::int64_t size = target_size(fd);
-  if (size < 0) {
-    why = errno_reason("cannot measure the target", errno);
-    return false;
-  }
-  return read_range(fd, offset, length, static_cast<std::uint64_t>(size), out, why);
+  if (size < 0) return plain_failure(errno_reason("cannot measure the target", errno));
+  return read_range(fd, offset, length, static_cast<std::uint64_t>(size));
 }
 
-bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_t size,
-                std::vector<std::uint8_t>& out, std::string& why) {
+Result<std::vector<std::uint8_t>> read_range(int fd, std::uint64_t offset, std::uint64_t length,
+                                             std::uint64_t size) {
   const auto end = std::min<std::uint64_t>(offset + length, size);
-  out.assign(end > offset ? end - offset : 0, 0);
-  if (out.empty()) return true;
-  if (read_into(fd, offset, out)) return true;
+  std::vector<std::uint8_t> out(end > offset ? end - offset : 0, 0);
+  if (out.empty() || read_into(fd, offset, out)) return out;
   if (errno == EBADF) {
     // Opened for writing only: the same file, opened again for reading.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -219,12 +214,11 @@ bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_
       const bool read = read_into(again, offset, out);
       const int e = errno;
       ::close(again);
-      if (read) return true;
+      if (read) return out;
       errno = e;
     }
   }
-  why = errno_reason("cannot read the bytes the write replaces", errno);
-  return false;
+  return plain_failure(errno_reason("cannot read the bytes the write replaces", errno));
 }
 
 bool read_exactly(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) {
@@ -232,12 +226,8 @@ bool read_exactly(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out) 
   return read_into(fd, offset, out) && out.size() == wanted;
 }
 
-bool write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                 std::string& why) {
-  const Moved put = pwrite_all(fd, bytes, static_cast<off_t>(offset));
-  if (put.status) return true;
-  why = put.status.reason();
-  return false;
+Status write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  return pwrite_all(fd, bytes, static_cast<off_t>(offset)).status;
 }
 
 }  // namespace platform::journal

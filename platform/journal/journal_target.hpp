@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/result.hpp"
 #include "platform/journal/journal_entry.hpp"
 
 namespace platform::journal {
@@ -54,18 +55,16 @@ bool is_normal_absolute(const std::string& path);
 std::int64_t target_size(int fd);
 
 // Reads [offset, offset + length) of fd, or as much of it as lies before the
-// end, into out. A write-only fd is read through a read-only opening of the
-// same file. False, with why, when the host refused.
-bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::vector<std::uint8_t>& out,
-                std::string& why);
+// end. A write-only fd is read through a read-only opening of the same
+// file. A failure, in the host's words, when the host refused.
+Result<std::vector<std::uint8_t>> read_range(int fd, std::uint64_t offset, std::uint64_t length);
 // The same, with size the size of what is open on fd.
-bool read_range(int fd, std::uint64_t offset, std::uint64_t length, std::uint64_t size,
-                std::vector<std::uint8_t>& out, std::string& why);
+Result<std::vector<std::uint8_t>> read_range(int fd, std::uint64_t offset, std::uint64_t length,
+                                             std::uint64_t size);
 // Exactly out.size() bytes at offset, or false.
 bool read_exactly(int fd, std::uint64_t offset, std::vector<std::uint8_t>& out);
 
-// Writes all of bytes at offset; false, with why, on failure.
-bool write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes,
-                 std::string& why);
+// Writes all of bytes at offset.
+Status write_range(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
 }  // namespace platform::journal

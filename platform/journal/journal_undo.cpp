@@ -33,9 +33,9 @@ UndoResult refused(const std::string& why) {
 // are. A write that extended the file is undone by cutting the file back,
 // so nothing may have been added after it either.
 std::string changed_since(const Entry& e, int fd, std::int64_t size, bool cut) {
-  std::vector<std::uint8_t> now;
-  std::string why;
-  if (!read_range(fd, e.offset, e.new_length, now, why)) return why;
+  const Result<std::vector<std::uint8_t>> read = read_range(fd, e.offset, e.new_length);
+  if (!read) return read.reason();
+  const std::vector<std::uint8_t>& now = *read;
   const bool same_size = !cut || static_cast<std::uint64_t>(size) == e.offset + e.new_length;
   if (now.size() != e.new_length || hash_bytes(now) != e.new_hash || !same_size)
     return name_of(e.target) + " no longer holds the bytes that entry wrote (they were changed " +
@@ -64,14 +64,14 @@ UndoResult put_back(Journal& journal, const Contents& contents, const Located& c
   const Entry& e = chosen.entry;
   const std::string label = label_of(e);
   if (const std::string why = not_undoable(e); !why.empty()) return refused(report + why);
-  std::string why;
-  Fd fd(open_target(e.target, why));
-  if (!fd.valid()) return refused(report + label + " not undone: " + why);
+  Result<Fd> opened = open_target(e.target);
+  if (!opened) return refused(report + label + " not undone: " + opened.reason());
+  Fd fd = std::move(opened.value());
   const std::int64_t size = target_size(fd.get());
   if (size < 0) return refused(report + label + " not undone: cannot measure " + name_of(e.target));
   const bool cut = e.target.kind == TargetKind::FILE && e.old_size < e.offset + e.range;
   if (e.complete()) {
-    why = changed_since(e, fd.get(), size, cut);
+    const std::string why = changed_since(e, fd.get(), size, cut);
     if (!why.empty()) return refused(report + label + " not undone: " + why);
   } else {
     report += label + " is torn (its write did not finish): " + name_of(e.target) +
@@ -80,11 +80,12 @@ UndoResult put_back(Journal& journal, const Contents& contents, const Located& c
   }
   Pending pending;
   const std::uint64_t range = std::max<std::uint64_t>(e.new_length, e.old_bytes.size());
-  if (!journal.begin(fd.get(), e.target.path, e.offset, e.old_bytes, pending, range, e.number))
-    return refused(report + label + " not undone: " + journal.failure());
-  why = write_back(fd, e.target, e.offset, e.old_bytes,
-                   cut ? std::optional<std::uint64_t>(e.old_size) : std::nullopt);
-  if (!why.empty()) return refused(report + label + " not undone: " + why);
+  const Status begun =
+      journal.begin(fd.get(), e.target.path, e.offset, e.old_bytes, pending, range, e.number);
+  if (!begun) return refused(report + label + " not undone: " + begun.reason());
+  const Status put = write_back(fd, e.target, e.offset, e.old_bytes,
+                                cut ? std::optional<std::uint64_t>(e.old_size) : std::nullopt);
+  if (!put) return refused(report + label + " not undone: " + put.reason());
   journal.complete(pending);
   journal.change_state(chosen, STATE_UNDONE, 0);
   // Undoing an undo puts its write back in force.

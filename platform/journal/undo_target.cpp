@@ -89,26 +89,18 @@ std::string not_the_target(const Target& t, int fd) {
   return t.identity.known ? changed_identity(t, identity_of(fd)) : "";
 }
 
-// Opens the target for the undo; -1, with why, when it is not the file or
-// device the entry wrote to or cannot be written.
-int open_target(const Target& t, std::string& why) {
-  if (!is_normal_absolute(t.path)) {
-    why = "the entry names \"" + t.path + "\", which is not a normal absolute path";
-    return -1;
-  }
+Result<UniqueFd> open_target(const Target& t) {
+  if (!is_normal_absolute(t.path))
+    return plain_failure("the entry names \"" + t.path + "\", which is not a normal absolute path");
   const bool device = t.kind == TargetKind::DEVICE;
   // O_EXCL keeps a mounted device from being written behind its file system.
   Fd fd(::open(t.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (device ? O_EXCL : 0)));
-  if (!fd.valid()) {
-    why = errno == ELOOP ? t.path + " is now a symbolic link, which is not followed"
-                         : errno_reason("cannot open " + name_of(t), errno);
-    return -1;
-  }
-  why = not_the_target(t, fd.get());
-  if (!why.empty()) return -1;
-  const int open = fd.get();
-  fd.hold(-1);
-  return open;
+  if (!fd.valid())
+    return plain_failure(errno == ELOOP ? t.path + " is now a symbolic link, which is not followed"
+                                        : errno_reason("cannot open " + name_of(t), errno));
+  std::string why = not_the_target(t, fd.get());
+  if (!why.empty()) return plain_failure(std::move(why));
+  return fd;
 }
 
 const Located* find(const Contents& c, std::uint64_t number) {
@@ -117,17 +109,15 @@ const Located* find(const Contents& c, std::uint64_t number) {
   return nullptr;
 }
 
-// Writes bytes at offset of the target open on fd, cuts a file back to
-// cut_to bytes (when not nullopt), and syncs; empty, or why not.
-std::string write_back(Fd& fd, const Target& t, std::uint64_t offset,
-                       std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> cut_to) {
-  std::string why;
-  if (!write_range(fd.get(), offset, bytes, why)) return name_of(t) + ": " + why;
+Status write_back(Fd& fd, const Target& t, std::uint64_t offset,
+                  std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> cut_to) {
+  if (const Status put = write_range(fd.get(), offset, bytes); !put)
+    return plain_failure(name_of(t) + ": " + put.reason());
   if (cut_to && ::ftruncate(fd.get(), static_cast<off_t>(*cut_to)) != 0)
-    return errno_reason("cannot cut " + t.path + " back", errno);
+    return plain_failure(errno_reason("cannot cut " + t.path + " back", errno));
   if (::fsync(fd.get()) != 0 || !fd.close())
-    return errno_reason("cannot sync " + name_of(t), errno);
-  return "";
+    return plain_failure(errno_reason("cannot sync " + name_of(t), errno));
+  return {};
 }
 
 }  // namespace platform::journal

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "platform/host/result.hpp"
+#include "platform/host/unique_fd.hpp"
 #include "platform/journal/journal.hpp"
 
 namespace platform::journal {
@@ -15,14 +17,14 @@ namespace platform::journal {
 std::string name_of(const Target& t);
 bool is_void(const Entry& e);
 std::string label_of(const Entry& e);
-// Opens the target for the undo; -1, with why, when it is not the file or
+// Opens the target for the undo; a failure when it is not the file or
 // device the entry wrote to or cannot be written.
-int open_target(const Target& t, std::string& why);
+Result<UniqueFd> open_target(const Target& t);
 // The entry numbered number, or nothing.
 const Located* find(const Contents& c, std::uint64_t number);
 // Writes bytes at offset of the target open on fd, cuts a file back to
-// cut_to bytes (when not nullopt), and syncs; empty, or why not.
-std::string write_back(UniqueFd& fd, const Target& t, std::uint64_t offset,
-                       std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> cut_to);
+// cut_to bytes (when not nullopt), and syncs.
+Status write_back(UniqueFd& fd, const Target& t, std::uint64_t offset,
+                  std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> cut_to);
 
 }  // namespace platform::journal

@@ -38,7 +38,7 @@ bool journaled_write(Journal& journal, const std::string& path, std::uint64_t of
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   EXPECT_GE(fd, 0) << path;
   Pending pending;
-  const bool begun = journal.begin(fd, path, offset, bytes, pending);
+  const bool begun = journal.begin(fd, path, offset, bytes, pending).ok();
   if (begun) {
     EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
               static_cast<ssize_t>(bytes.size()));
