@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # qorv's FIND end to end on a sparse 8 GiB image as drive A: a marker across
 # two blocks of the search (read at the hit), one at 7 GiB (past sector
-# 65,535: shown, not read), one in the last bytes, none, Esc midway; and a
-# name left as offered that keeps reaching its file beside one that differs
-# only in case. Usage: find_e2e.sh path/to/qorv
+# 65,535: shown, not read), one in the last bytes, none, Esc midway; a name
+# left as offered that keeps reaching its file beside one that differs only
+# in case; and the marker at 7 GiB read and written back through a drive
+# window. Usage: find_e2e.sh path/to/qorv
 set -euo pipefail
 qorv=$(realpath "$1")
 here=$(dirname "$0")
@@ -99,4 +100,32 @@ tmux_keys Z
 tmux_wait_gone "SEG: 0x...."
 [ "$(cat "$TMUX_DIR/AB.BIN")" = UPPERCASE! ] || fail "AB.BIN was written"
 [ "$(cat "$TMUX_DIR/ab.bin")" = lower ] || fail "ab.bin changed"
+
+# Through a drive window at 7 GiB the marker there is within START @'s
+# reach: R reads it, and W with Enter at every prompt writes the same
+# sectors back, journaled at their place on the image.
+before=$(cksum <"$img")
+tmux_start "sh -c 'cd $TMUX_DIR && exec env QORV_JOURNAL=$TMUX_DIR/journal QORV_DRIVE_A=$img QORV_DRIVE_A_OFFSET=7G $qorv'"
+tmux_wait_for "SEG: 0x...."
+find_sectors 0 SEVENGIB
+tmux_wait_for "FOUND @:          3"
+tmux_wait_for "OFFSET:           9"
+tmux_wait_for "<R>ead?"
+tmux_keys r
+tmux_wait_gone "FOUND @:"
+tmux_screen | sed -n 3p | grep -Eq " 9 +83 +123 +53 +S" || fail "the window's hit is not the top line"
+tmux_keys W
+tmux_wait_for "ACCESS BY:"
+tmux_keys S
+tmux_wait_for "START @:"
+tmux_shows "START @:     3" || fail "START @ does not name the hit's sector"
+tmux_keys Enter Enter Enter
+tmux_wait_for "<W>rite?"
+tmux_keys w
+tmux_wait_gone "<W>rite?"
+tmux_keys Z
+tmux_wait_gone "SEG: 0x...."
+[ "$(cksum <"$img")" = "$before" ] || fail "the write through the window changed the image"
+QORV_JOURNAL=$TMUX_DIR/journal "$qorv" --journal | grep -q "offset $((7 * 1024 * 1024 * 1024 + 3 * 512))  length 65536" ||
+  fail "the write is not journaled at its place on the image: $(QORV_JOURNAL=$TMUX_DIR/journal "$qorv" --journal)"
 echo "find_e2e: ok"
