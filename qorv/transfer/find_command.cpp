@@ -29,8 +29,6 @@ constexpr int SIZE_ROW = 5, DRIVE_ROW = 6, FROM_ROW = 7, LENGTH_ROW = 8, SECTOR_
               PLACE_ROW = 12, LABEL_COL = 1, OWN_ROW_COL = 1;
 constexpr int FROM_DIGITS = 10, VALUE_DIGITS = 10;
 constexpr std::uint64_t VALUE_MOST = 9'999'999'999;  // the most a value column shows
-constexpr std::uint64_t FILE_START_MOST = 99'999'999;
-constexpr std::uint64_t LAST_SECTOR = 65535;
 // The tick runs 18.2 times a second: a new place every second tick is
 // fewer than ten a second.
 constexpr std::uint16_t PROGRESS_TICKS = 2;
@@ -144,7 +142,7 @@ bool conclude(ProgramState& ps, const SearchResult& result, const Source& source
   // FILE ST and START @ can name only so much: a hit past them is shown
   // and not read.
   const bool nameable =
-      source.number(result.place) <= (source.on_drive ? LAST_SECTOR : FILE_START_MOST);
+      source.number(result.place) <= (source.on_drive ? LAST_SECTOR : LAST_FILE_START);
   if (!nameable) {
     wn_puts(ps.command_panel, row, LABEL_COL, "PAUSED...");
     read_key(ps.pc);
@@ -216,7 +214,7 @@ void read_sectors_at(ProgramState& ps, int drive, unsigned sector_bytes, std::ui
   platform::DiskService& disks = ps.pc.disks();
   const std::uint64_t s = hit / sector_bytes;
   const auto fit = static_cast<unsigned>(std::min<std::uint64_t>(
-      (BUFFER_BYTES - ps.sector_buffer_start) / sector_bytes, LAST_SECTOR + 1 - s));
+      (BUFFER_BYTES - ps.sector_buffer_start) / sector_bytes, std::uint64_t{LAST_SECTOR} + 1 - s));
   if (fit == 0) return show_error(ps, err::BUFFER_BOUNDARY);
   const platform::Result<std::uint64_t> total = disks.sector_count(drive);
   if (!total) return show_error(ps, disk_error_code(total.code()));

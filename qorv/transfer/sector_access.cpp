@@ -26,7 +26,6 @@ constexpr int PROGRESS_ROW = 12;
 constexpr int FAILED_AT_ROW = 14;
 constexpr int LABEL_COL = 1;
 constexpr int SECTOR_DIGITS = 5;
-constexpr std::uint32_t LAST_SECTOR = 65535;
 
 std::uint16_t sector_field(ProgramState& ps, int row, std::string_view label, std::uint16_t value) {
   return static_cast<std::uint16_t>(

@@ -12,6 +12,11 @@ namespace qorv {
 
 constexpr int FIELD_VALUE_COL = 10;
 
+// The last sector START @ names (16 bits), and the last file byte FILE ST
+// names (its eight digits).
+constexpr std::uint32_t LAST_SECTOR = 65535;
+constexpr std::uint32_t LAST_FILE_START = 99'999'999;
+
 // How a field's text becomes its value.
 enum class FieldWidth { BITS_16, BITS_32 };
 
